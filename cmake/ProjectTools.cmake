@@ -1,0 +1,78 @@
+# Shared build rules: warnings, sanitizers, and the helpers that every
+# folder uses to declare its tests, fuzz targets and benchmarks.
+
+add_compile_options(-Wall -Wextra)
+
+if(TX_SANITIZE OR TX_FUZZ)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every folder below `top` that has a CMakeLists.txt (tests/editor/model,
+# fuzz/lobby_net, ...), in a stable order. Only leaf folders carry one.
+function(tx_add_subdirectories_below top)
+    file(GLOB_RECURSE lists RELATIVE ${CMAKE_SOURCE_DIR}
+         CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${top}/*/CMakeLists.txt)
+    list(SORT lists)
+    foreach(list_file IN LISTS lists)
+        get_filename_component(dir ${list_file} DIRECTORY)
+        if(dir STREQUAL "tests/support" OR dir MATCHES "^tests/data/")
+            continue()
+        endif()
+        add_subdirectory(${dir})
+    endforeach()
+endfunction()
+
+# tx_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
+# One GoogleTest executable; each test gets a fresh temporary folder through
+# TX_TEST_TMP, and the source tree's test data is reachable through
+# TX_TEST_DATA (tests/data).
+function(tx_add_test)
+    if(NOT TX_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tx_test_support GTest::gtest GTest::gtest_main)
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "TX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TX_BIN_DIR=${TX_BIN_DIR};TX_DEMO_DIR=${TX_DEMO_DIR};QT_QPA_PLATFORM=offscreen"
+        TIMEOUT 300)
+endfunction()
+
+# tx_add_fuzz_target(NAME name SOURCES a.cpp ... LIBS lib ... CORPUS dir)
+# The source defines LLVMFuzzerTestOneInput. With TX_FUZZ it becomes a
+# libFuzzer program; otherwise it is an ordinary test that replays every
+# file of its seed corpus (CORPUS, relative to the calling folder).
+function(tx_add_fuzz_target)
+    cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+    get_filename_component(corpus ${F_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(TX_FUZZ)
+        add_executable(${F_NAME} ${F_SOURCES})
+        target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+        target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+        target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+        set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    elseif(TX_TESTS)
+        add_executable(${F_NAME} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
+        target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+        set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+        add_test(NAME ${F_NAME} COMMAND ${F_NAME} ${corpus})
+        set_tests_properties(${F_NAME} PROPERTIES
+            ENVIRONMENT "TX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;QT_QPA_PLATFORM=offscreen"
+            TIMEOUT 300)
+    endif()
+endfunction()
+
+# tx_add_benchmark(NAME name SOURCES a.cpp ... LIBS lib ...)
+function(tx_add_benchmark)
+    if(NOT TX_BENCH)
+        return()
+    endif()
+    cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+    add_executable(${B_NAME} ${B_SOURCES})
+    target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+    set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
