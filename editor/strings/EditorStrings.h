@@ -15,7 +15,7 @@
 //   spaces and tabs around them ignored;
 // - a value loses its surrounding spaces and tabs and then one pair of
 //   matching surrounding quotes (" or ');
-// - the first section of a name and, in it, the first line of a key win;
+// - the first line of a key wins, also when the section appears twice;
 // - a line whose first non-blank character is ';' is a comment; a ';' later
 //   in a line belongs to the value;
 // - lines end at CR LF, LF or CR; a UTF-8 byte-order mark is skipped;
@@ -25,8 +25,9 @@
 // (Re)loads the whole table from `file`: the 211 texts in their fixed order
 // into one process-wide pool, each cut to 499 bytes; a missing file or key
 // gives empty texts. Then g_CodePageApp is read, keeping its value when the
-// key is missing or not a number. Views handed out earlier stay valid: they
-// point into the same pool and show the reloaded text of that place.
+// key is missing or not a number. Views handed out earlier never dangle
+// (they point into the same fixed pool), but after a reload they may cover
+// another text's bytes: fetch texts again after reloading.
 void LoadEditorStrings(const std::filesystem::path& file);
 
 // The text of key `group` + decimal `number` (("g_mainFrmMes", 3) is key

@@ -18,6 +18,8 @@
 
 #include <stdint.h>
 
+#define ARC_API __attribute__((visibility("default")))
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -27,7 +29,7 @@ typedef struct ArcFileObject* ArcFile;
 
 // A new, empty container. The name is kept for diagnostics only; flags are
 // accepted and ignored. Null when `name` is null.
-ArcContainer arc_CreateContainerEx(const char* name, int flags);
+ARC_API ArcContainer arc_CreateContainerEx(const char* name, int flags);
 
 // Adds the files of the ZIP archive `archiveFile` (relative to the current
 // directory) to the container.
@@ -35,33 +37,33 @@ ArcContainer arc_CreateContainerEx(const char* name, int flags);
 // read as ZIP, or when this container already holds that archive file. A
 // caller that repeats the call while it answers non-zero therefore stops
 // after at most two calls with the archive added once.
-int arc_AppendArchive(ArcContainer container, const char* archiveFile);
+ARC_API int arc_AppendArchive(ArcContainer container, const char* archiveFile);
 
 // Releases the container and the archives it holds (files still open stay
 // readable until they are released).
-void arc_ReleaseContainer(ArcContainer container);
+ARC_API void arc_ReleaseContainer(ArcContainer container);
 
 // Opens a file of the container; null when it is missing or unreadable.
-ArcFile arc_CreateFile(ArcContainer container, const char* fileName);
+ARC_API ArcFile arc_CreateFile(ArcContainer container, const char* fileName);
 
 // Length of the file in bytes; -1 for a null handle.
-int64_t arc_FileLength(ArcFile file);
+ARC_API int64_t arc_FileLength(ArcFile file);
 
 // Copies the next `count` bytes (fewer at the end) into `buffer` and
 // advances. Answers the number of bytes copied, 0 at the end, -1 on an error
 // (a damaged entry) or bad arguments.
-int64_t arc_Read(ArcFile file, void* buffer, int64_t count);
+ARC_API int64_t arc_Read(ArcFile file, void* buffer, int64_t count);
 
 // Closes the file.
-void arc_ReleaseFile(ArcFile file);
+ARC_API void arc_ReleaseFile(ArcFile file);
 
 // Read-only archives of the older compressed format are not supported:
 // always null.
-void* cpr_OpenArchiveRO(const char* archiveFile);
+ARC_API void* cpr_OpenArchiveRO(const char* archiveFile);
 
 // Memory-mapped files are not supported: always null (callers use
 // arc_CreateFile instead).
-ArcFile arc_CreateMemMapped(ArcContainer container, const char* fileName);
+ARC_API ArcFile arc_CreateMemMapped(ArcContainer container, const char* fileName);
 
 #ifdef __cplusplus
 }
