@@ -1,0 +1,174 @@
+#include "Library.h"
+
+#include "Archiver.h"
+
+#include <fstream>
+#include <iterator>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace nyx {
+namespace {
+
+// Files larger than this are not pictures the library could show.
+constexpr int64_t kMaxTextureFile = 64LL * 1024 * 1024;
+
+std::vector<uint8_t> ReadFromArchive(void* archive, const char* path) {
+    std::vector<uint8_t> bytes;
+    ArcFile file = arc_CreateFile(static_cast<ArcContainer>(archive), path);
+    if (!file)
+        return bytes;
+    int64_t length = arc_FileLength(file);
+    if (length > 0 && length <= kMaxTextureFile) {
+        bytes.resize(static_cast<size_t>(length));
+        if (arc_Read(file, bytes.data(), length) != length)
+            bytes.clear();
+    }
+    arc_ReleaseFile(file);
+    return bytes;
+}
+
+std::vector<uint8_t> ReadFromDisk(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in || in.tellg() > kMaxTextureFile)
+        return {};
+    in.seekg(0);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Load flags: 0 draws the picture opaque; 3 blends it by its own alpha
+// channel (a picture without one is drawn opaque); 32 leaves out the pure
+// magenta pixels (0xFF00FF), the colour key of the game's icons.
+constexpr int32_t kFlagAlpha = 3;
+constexpr int32_t kFlagColourKey = 32;
+constexpr uint32_t kColourKey = 0x00FF00FFu;
+
+void Prepare(Texture& texture, int32_t flags) {
+    auto& pixels = texture.picture.pixels;
+    if ((flags & kFlagColourKey) != 0) {
+        for (auto& pixel : pixels)
+            pixel = (pixel & 0x00FFFFFFu) == kColourKey ? 0 : (pixel | 0xFF000000u);
+        texture.mode = BlendMode::KeyedOut;
+    } else if ((flags & kFlagAlpha) == kFlagAlpha && texture.picture.hasAlpha) {
+        texture.mode = BlendMode::Alpha;
+    } else {
+        for (auto& pixel : pixels)
+            pixel |= 0xFF000000u;
+        texture.mode = BlendMode::Opaque;
+    }
+}
+
+} // namespace
+
+Library& Library::Get() {
+    static Library library;
+    return library;
+}
+
+bool Library::Start() {
+    if (!freetype && FT_Init_FreeType(&freetype) != 0)
+        freetype = nullptr;
+    return freetype != nullptr;
+}
+
+void Library::CleanUp() {
+    faces.clear();
+    fonts.clear();
+    textures.clear();
+    renderSource = nullptr;
+    m_screens.clear();
+    m_active = nullptr;
+    m_target = NYX_TARGET_NONE;
+    constantColour = 0xFFFFFFFFu;
+}
+
+void Library::ShutDown() {
+    CleanUp();
+    if (freetype)
+        FT_Done_FreeType(freetype);
+    freetype = nullptr;
+    m_archive = nullptr;
+}
+
+void* Library::SetArchive(void* archive) {
+    void* previous = m_archive;
+    m_archive = archive;
+    return previous;
+}
+
+// A picture is read from the current archive, and from the disk (relative
+// to the working directory) when no archive holds it.
+std::unique_ptr<Texture> Library::LoadTexture(const char* path, int32_t flags) {
+    if (!path || !*path)
+        return nullptr;
+    std::vector<uint8_t> bytes;
+    if (m_archive)
+        bytes = ReadFromArchive(m_archive, path);
+    if (bytes.empty())
+        bytes = ReadFromDisk(path);
+    auto picture = DecodePicture(path, bytes);
+    if (!picture)
+        return nullptr;
+    auto texture = std::make_unique<Texture>();
+    texture->picture = std::move(*picture);
+    Prepare(*texture, flags);
+    return texture;
+}
+
+NyxScreen Library::CreateScreen(const NyxHostWindow* host, const NyxScreenParams& params) {
+    if (!host || params.width <= 0 || params.height <= 0 || params.width > kMaxPictureSide ||
+        params.height > kMaxPictureSide)
+        return nullptr;
+    auto screen = std::make_unique<Screen>();
+    screen->host = *host;
+    screen->area = Box{0, 0, params.width, params.height};
+    screen->clip = screen->area;
+    screen->buffer.assign(static_cast<size_t>(params.width) * params.height, 0xFF000000u);
+    auto handle = HandleOf<NyxScreen>(screen.get());
+    m_active = screen.get();
+    m_screens[handle] = std::move(screen);
+    return handle;
+}
+
+bool Library::SwitchScreen(NyxScreen handle) {
+    auto found = m_screens.find(handle);
+    if (found == m_screens.end())
+        return false;
+    m_active = found->second.get();
+    return true;
+}
+
+bool Library::DestroyActiveScreen() {
+    if (!m_active)
+        return false;
+    m_screens.erase(HandleOf<NyxScreen>(m_active));
+    m_active = nullptr;
+    return true;
+}
+
+Screen* Library::ActiveScreen() { return m_active; }
+
+NyxRenderTarget Library::SetRenderTarget(NyxRenderTarget target) {
+    NyxRenderTarget previous = m_target;
+    if (target == NYX_TARGET_OFFSCREEN || target == NYX_TARGET_NONE)
+        m_target = target;
+    return previous;
+}
+
+Target Library::DrawTarget() {
+    if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
+        return {};
+    Box area = m_active->area;
+    return Target{m_active->buffer.data(), area.right - area.left, area.bottom - area.top,
+                  area.right - area.left};
+}
+
+Box Library::DrawClip() {
+    if (!m_active)
+        return {};
+    Box whole{0, 0, m_active->area.right - m_active->area.left,
+              m_active->area.bottom - m_active->area.top};
+    return m_active->clipping ? Intersect(whole, m_active->clip) : whole;
+}
+
+} // namespace nyx

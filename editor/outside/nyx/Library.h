@@ -1,0 +1,76 @@
+#pragma once
+
+#include "NyxApi.h"
+#include "Picture.h"
+#include "Raster.h"
+#include "TrueType.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct FT_LibraryRec_;
+
+namespace nyx {
+
+// A texture: a decoded picture and how it is put down.
+struct Texture {
+    Picture picture;
+    BlendMode mode = BlendMode::Opaque;
+};
+
+// A screen: a host window and the off-screen buffer drawn for it.
+struct Screen {
+    NyxHostWindow host{};
+    Box area;          // drawing area; the buffer has its size
+    Box clip;          // clip rectangle, used while 2D clipping is on
+    bool clipping = false;
+    std::vector<uint32_t> buffer;
+};
+
+// Everything the library holds between nyx_InitHardware and nyx_ShotDown.
+// The editor calls the library from one thread only.
+class Library {
+public:
+    static Library& Get();
+
+    bool Start();
+    void CleanUp();
+    void ShutDown();
+
+    void* SetArchive(void* archive);
+    std::unique_ptr<Texture> LoadTexture(const char* path, int32_t flags);
+
+    NyxScreen CreateScreen(const NyxHostWindow* host, const NyxScreenParams& params);
+    bool SwitchScreen(NyxScreen screen);
+    bool DestroyActiveScreen();
+    Screen* ActiveScreen();
+
+    // Drawing goes to the active screen's buffer while the render target is
+    // the off-screen buffer; Target() is empty otherwise.
+    NyxRenderTarget SetRenderTarget(NyxRenderTarget target);
+    nyx::Target DrawTarget();
+    Box DrawClip();
+
+    uint32_t constantColour = 0xFFFFFFFFu;
+    Texture* renderSource = nullptr;
+
+    std::map<NyxTexture, std::unique_ptr<Texture>> textures;
+    std::map<NyxFont, std::unique_ptr<TrueTypeFont>> fonts;
+    std::map<NyxFace, std::unique_ptr<TrueTypeFace>> faces;
+    FT_LibraryRec_* freetype = nullptr;
+
+private:
+    std::map<NyxScreen, std::unique_ptr<Screen>> m_screens;
+    Screen* m_active = nullptr;
+    NyxRenderTarget m_target = NYX_TARGET_NONE;
+    void* m_archive = nullptr;
+};
+
+// Handles are the objects' addresses.
+template <typename Handle, typename Object> Handle HandleOf(Object* object) {
+    return reinterpret_cast<Handle>(object);
+}
+
+} // namespace nyx
