@@ -41,7 +41,9 @@ public:
     //   - a destination smaller than |H|;
     //   - a stored body shorter than -H;
     //   - a bit stream that ends before its tokens have produced H bytes;
-    //   - a match whose distance reaches before the start of the output.
+    //   - a match whose distance reaches before the start of the output;
+    //   - a length code with more than 31 groups, a length no 32-bit header
+    //     could ask for.
     // A match running past H is cut at H, as the game does. Nothing outside
     // block and the first |H| bytes of destination is ever read or written;
     // after a damaged block destination holds whatever was decoded so far.

@@ -1,0 +1,340 @@
+#include "TurboCrTamsk.h"
+
+#include "ReferenceTurboCr.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Seq(int from, int to) {
+    Bytes b;
+    for (int v = from; v <= to; ++v)
+        b.push_back(static_cast<std::uint8_t>(v));
+    return b;
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Compress(const Bytes& in) {
+    return CTurboCr::Compress(in);
+}
+
+std::optional<Bytes> Decompress(const Bytes& block) {
+    const auto size = CTurboCr::DecodedSize(block);
+    if (!size)
+        return std::nullopt;
+    Bytes out(*size);
+    const auto produced = CTurboCr::Decompress(block, out);
+    if (!produced)
+        return std::nullopt;
+    EXPECT_EQ(*produced, *size);
+    return out;
+}
+
+Bytes StoredBlock(const Bytes& in) {
+    const auto h = static_cast<std::uint32_t>(-static_cast<std::int64_t>(in.size()));
+    return Cat(
+        {std::uint8_t(h), std::uint8_t(h >> 8), std::uint8_t(h >> 16), std::uint8_t(h >> 24)}, in);
+}
+
+// Writes token fields by hand, least significant bit first, into 32-bit
+// words; Finish() appends the last word even when it is empty.
+class Fields {
+public:
+    Fields& Put(std::uint64_t value, int k) {
+        for (int i = 0; i < k; ++i) {
+            if (m_bit % 8 == 0)
+                m_bytes.push_back(0);
+            m_bytes.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << (m_bit % 8));
+            ++m_bit;
+        }
+        return *this;
+    }
+    Fields& Literal(std::uint8_t byte) { return Put(0, 1).Put(byte, 8); }
+    Fields& Literals(const Bytes& bytes) {
+        for (auto b : bytes)
+            Literal(b);
+        return *this;
+    }
+    Bytes Finish() {
+        Bytes out = m_bytes;
+        out.resize((m_bit / 32 + 1) * 4, 0);
+        return out;
+    }
+
+private:
+    Bytes m_bytes;
+    std::size_t m_bit = 0;
+};
+
+// 510 (or 511) bytes without a repeated pair of neighbours and without two
+// equal neighbours: nothing in them can match anything else in them.
+Bytes NoRepeatedPairs(int count) {
+    Bytes b;
+    for (int i = 0; i < count; ++i)
+        b.push_back(static_cast<std::uint8_t>(i < 256 ? i : 7 * i));
+    return b;
+}
+
+struct ExactCase {
+    const char* name;
+    Bytes input;
+    Bytes block;
+};
+
+TEST(TurboCrCompress, WritesExactBlocks) {
+    const Bytes twentyA(20, 0x41);
+    // 11 literals and one match of distance 11 (class 2, extra 4) and length
+    // 9 (groups 11, 100): 143 bits, so four completed words (16 bytes < 20)
+    // and a last partial word make a 20-byte block, as long as the input.
+    const Bytes fitsExactly = Cat(Seq(0, 10), Seq(0, 8));
+    const Bytes fitsExactlyBlock = Fields()
+                                       .Put(20, 32)
+                                       .Literals(Seq(0, 10))
+                                       .Put(1, 1)
+                                       .Put(2, 3)
+                                       .Put(4, 3)
+                                       .Put(3, 2)
+                                       .Put(4, 3)
+                                       .Finish();
+    // 14 literals and a match of distance 14 and length 6 complete a fifth
+    // word: 20 bytes of output for 20 bytes of input, so it is stored.
+    const Bytes reachesN = Cat(Seq(0, 13), Seq(0, 5));
+    // Distance 510: class 7, extra 255; length 510 takes the groups 2..8 all
+    // ones and then 7 in nine bits.
+    const Bytes window = NoRepeatedPairs(510);
+    Fields farMatch;
+    farMatch.Put(1020, 32).Literals(window).Put(1, 1).Put(7, 3).Put(255, 8);
+    for (int k = 2; k <= 8; ++k)
+        farMatch.Put((1u << k) - 1, k);
+    farMatch.Put(7, 9);
+    // The same repeat 511 bytes back is out of reach: all literals, stored.
+    const Bytes beyond = Cat(NoRepeatedPairs(511), NoRepeatedPairs(511));
+
+    const ExactCase cases[] = {
+        {"empty", {}, {0x00, 0x00, 0x00, 0x00}},
+        {"one byte", {0x7F}, {0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {"15 equal bytes are still stored", Bytes(15, 0x41), StoredBlock(Bytes(15, 0x41))},
+        {"16 different bytes", Seq(0, 15), Cat({0xF0, 0xFF, 0xFF, 0xFF}, Seq(0, 15))},
+        {"twenty A, ending on a word boundary",
+         twentyA,
+         {0x14, 0x00, 0x00, 0x00, 0x82, 0x04, 0x85, 0x6F, 0x00, 0x00, 0x00, 0x00}},
+        {"last partial word is not held against n", fitsExactly, fitsExactlyBlock},
+        {"a completed word reaching n stores", reachesN, StoredBlock(reachesN)},
+        {"distance 510", Cat(window, window), farMatch.Finish()},
+        {"511 back is not found", beyond, StoredBlock(beyond)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Compress(c.input), c.block);
+        EXPECT_EQ(ReferenceCompress(c.input), c.block);
+        EXPECT_EQ(Decompress(c.block), c.input);
+    }
+}
+
+TEST(TurboCrCompress, StoresIncompressibleInputWithFourBytesOverhead) {
+    std::mt19937 random(7);
+    for (std::size_t n : {16u, 17u, 100u, 4096u, 100000u}) {
+        Bytes in(n);
+        for (auto& b : in)
+            b = static_cast<std::uint8_t>(random());
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Compress(in), StoredBlock(in));
+    }
+}
+
+TEST(TurboCrCompress, StaysInsideTheDestination) {
+    // The destination holds exactly n + 4 bytes; a guard after it must stay.
+    std::mt19937 random(3);
+    for (int variant = 0; variant < 3; ++variant) {
+        Bytes in(3000);
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = variant == 0 ? static_cast<std::uint8_t>(random())
+                                 : static_cast<std::uint8_t>(variant == 1 ? i % 7 : random() % 3);
+        Bytes out(in.size() + 4 + 64, 0xEE);
+        const std::size_t size = CTurboCr::Compress(in.data(), out.data(), in.size());
+        EXPECT_LE(size, in.size() + 4);
+        EXPECT_EQ(Bytes(out.begin() + in.size() + 4, out.end()), Bytes(64, 0xEE));
+        out.resize(size);
+        EXPECT_EQ(Decompress(out), in);
+    }
+}
+
+// Inputs built to exercise the search: copies from anywhere in and just out
+// of the window (overlapping ones included), runs, and small alphabets, so
+// that chains are long and ties between candidates are common.
+Bytes Generated(std::mt19937& random, std::size_t n) {
+    const unsigned alphabet = std::array<unsigned, 5>{2, 3, 4, 16, 256}[random() % 5];
+    Bytes b;
+    while (b.size() < n) {
+        switch (random() % 4) {
+        case 0:
+            b.push_back(static_cast<std::uint8_t>(random() % alphabet));
+            break;
+        case 1:
+            b.insert(b.end(), 1 + random() % 12, static_cast<std::uint8_t>(random() % alphabet));
+            break;
+        default: {
+            if (b.empty())
+                break;
+            const std::size_t distance = 1 + random() % std::min<std::size_t>(b.size(), 530);
+            const std::size_t length = 1 + random() % 40;
+            for (std::size_t i = 0; i < length; ++i)
+                b.push_back(b[b.size() - distance]);
+        }
+        }
+    }
+    b.resize(n);
+    return b;
+}
+
+TEST(TurboCrCompress, MatchesTheReferenceEncoder) {
+    std::mt19937 random(2024);
+    for (int i = 0; i < 600; ++i) {
+        const std::size_t n = 16 + random() % (i % 10 == 0 ? 6000 : 700);
+        const Bytes in = Generated(random, n);
+        const Bytes block = Compress(in);
+        ASSERT_EQ(block, ReferenceCompress(in)) << "input " << i << ", " << n << " bytes";
+        ASSERT_EQ(Decompress(block), in) << "input " << i;
+    }
+}
+
+TEST(TurboCrCompress, RoundTripsVariedInputs) {
+    std::mt19937 random(11);
+    std::string text;
+    const char* words[] = {"the ",   "harbour ", "of ",  "Lubeck ", "trades ",
+                           "salt, ", "cloth ",   "and ", "beer.\n"};
+    while (text.size() < 300000)
+        text += words[random() % 9];
+    Bytes records;
+    for (int i = 0; records.size() < 65536; ++i) {
+        const Bytes record = {std::uint8_t(i),
+                              std::uint8_t(i >> 8),
+                              0,
+                              0,
+                              std::uint8_t(i % 3),
+                              'T',
+                              'o',
+                              'w',
+                              'n',
+                              std::uint8_t('0' + i % 10),
+                              0,
+                              0};
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    Bytes alternating(200000), period3(200000), noisyPeriod(200000);
+    for (std::size_t i = 0; i < alternating.size(); ++i) {
+        alternating[i] = i % 2 ? 0xAA : 0x55;
+        period3[i] = "xyz"[i % 3];
+        noisyPeriod[i] = random() % 64 == 0 ? std::uint8_t(random()) : "abcd"[i % 4];
+    }
+    const struct {
+        const char* name;
+        Bytes input;
+    } cases[] = {
+        {"text", Bytes(text.begin(), text.end())},
+        {"records", records},
+        {"long run", Bytes(1 << 20, 0)},
+        {"alternating", alternating},
+        {"period 3", period3},
+        {"noisy period 4", noisyPeriod},
+        {"generated", Generated(random, 500000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes block = Compress(c.input);
+        EXPECT_LT(block.size(), c.input.size());
+        EXPECT_EQ(Decompress(block), c.input);
+    }
+}
+
+TEST(TurboCrDecompress, ReadsTheHeader) {
+    const struct {
+        Bytes block;
+        std::optional<std::size_t> size;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{0x14, 0x00, 0x00}, std::nullopt},
+        {{0x00, 0x00, 0x00, 0x80}, std::nullopt},
+        {{0x00, 0x00, 0x00, 0x00}, 0},
+        {{0x14, 0x00, 0x00, 0x00}, 20},
+        {{0xEC, 0xFF, 0xFF, 0xFF}, 20},
+        {{0xFF, 0xFF, 0xFF, 0x7F}, 0x7FFFFFFF},
+        {{0x01, 0x00, 0x00, 0x80}, 0x7FFFFFFF},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTurboCr::DecodedSize(c.block), c.size);
+}
+
+const Bytes kTwentyA = {0x14, 0x00, 0x00, 0x00, 0x82, 0x04, 0x85, 0x6F, 0x00, 0x00, 0x00, 0x00};
+
+TEST(TurboCrDecompress, RejectsDamagedBlocks) {
+    Bytes endlessLength = {0x64, 0x00, 0x00, 0x00, 0x82, 0xC2, 0xFF, 0xFF};
+    endlessLength.resize(endlessLength.size() + 80, 0xFF);
+    const struct {
+        const char* name;
+        Bytes block;
+        std::size_t room;
+    } cases[] = {
+        {"no header", {0x14, 0x00}, 100},
+        {"header INT32_MIN", {0x00, 0x00, 0x00, 0x80}, 100},
+        {"destination smaller than H", kTwentyA, 19},
+        {"stored destination too small", {0xFD, 0xFF, 0xFF, 0xFF, 1, 2, 3}, 2},
+        {"stored body short", {0xFD, 0xFF, 0xFF, 0xFF, 1, 2}, 100},
+        {"compressed body missing", {0x14, 0x00, 0x00, 0x00}, 100},
+        {"body cut inside a token", Bytes(kTwentyA.begin(), kTwentyA.begin() + 7), 100},
+        {"match before any output", {0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, 100},
+        {"match reaching before the start", {0x05, 0x00, 0x00, 0x00, 0x82, 0x22, 0x00, 0x00}, 100},
+        {"length code without end", endlessLength, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes out(c.room);
+        EXPECT_EQ(CTurboCr::Decompress(c.block, out), std::nullopt);
+    }
+}
+
+TEST(TurboCrDecompress, AcceptsWhatTheFormatAllows) {
+    Bytes tenA = kTwentyA;
+    tenA[0] = 10;
+    const struct {
+        const char* name;
+        Bytes block;
+        Bytes output;
+    } cases[] = {
+        {"worked example", kTwentyA, Bytes(20, 0x41)},
+        {"closing word missing", Bytes(kTwentyA.begin(), kTwentyA.begin() + 8), Bytes(20, 0x41)},
+        {"trailing bytes ignored", Cat(kTwentyA, {1, 2, 3}), Bytes(20, 0x41)},
+        {"match past H is cut", tenA, Bytes(10, 0x41)},
+        {"stored", {0xFD, 0xFF, 0xFF, 0xFF, 7, 8, 9, 10}, {7, 8, 9}},
+        {"empty with a body", {0, 0, 0, 0, 1, 2}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decompress(c.block), c.output);
+    }
+}
+
+TEST(TurboCrDecompress, WritesNothingPastH) {
+    // Matches of every distance close to the end of the output: the fast
+    // copies must not spill into the room after H.
+    std::mt19937 random(5);
+    for (int i = 0; i < 200; ++i) {
+        const Bytes in = Generated(random, 16 + random() % 400);
+        const Bytes block = Compress(in);
+        Bytes out(in.size() + 32, 0xEE);
+        ASSERT_EQ(CTurboCr::Decompress(block, out), in.size());
+        ASSERT_EQ(Bytes(out.begin(), out.begin() + in.size()), in);
+        ASSERT_EQ(Bytes(out.begin() + in.size(), out.end()), Bytes(32, 0xEE));
+    }
+}
+
+} // namespace
