@@ -291,10 +291,12 @@ TEST(TurboCrDecompress, RejectsDamagedBlocks) {
         {"stored body short", {0xFD, 0xFF, 0xFF, 0xFF, 1, 2}, 100},
         {"compressed body missing", {0x14, 0x00, 0x00, 0x00}, 100},
         {"body cut inside a token", Bytes(kTwentyA.begin(), kTwentyA.begin() + 7), 100},
-        {"match before any output", {0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, 100},
-        {"match reaching before the start", {0x05, 0x00, 0x00, 0x00, 0x82, 0x22, 0x00, 0x00}, 100},
+        {"match before any output", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, 100},
+        {"match reaching before the start", {0x03, 0x00, 0x00, 0x00, 0x82, 0x22, 0x00, 0x00}, 100},
         {"length code without end", endlessLength, 100},
     };
+    // The matches' blocks are complete otherwise: H is reached by the bad
+    // match itself, so only the distance check can reject them.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes out(c.room);
