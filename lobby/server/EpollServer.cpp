@@ -1,0 +1,241 @@
+#include "EpollServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint64_t kListenTag = 1000;
+constexpr std::uint64_t kSignalTag = 1001;
+constexpr auto kTickEvery = std::chrono::milliseconds(200);
+
+std::string PeerAddress(const sockaddr_storage& peer) {
+    char text[INET6_ADDRSTRLEN] = "?";
+    if (peer.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(peer).sin_addr, text, sizeof text);
+    else if (peer.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(peer).sin6_addr, text,
+                  sizeof text);
+    return text;
+}
+
+void SendBestEffort(int fd, const std::vector<std::uint8_t>& bytes) {
+    if (!bytes.empty()) [[maybe_unused]]
+        auto sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+} // namespace
+
+EpollServer::EpollServer(LobbyServer& lobby, ServerLog& log) : m_lobby(lobby), m_log(log) {
+    m_fds.fill(-1);
+}
+
+EpollServer::~EpollServer() {
+    for (int fd : m_fds)
+        if (fd >= 0)
+            close(fd);
+    for (int fd : {m_listen, m_signals, m_epoll})
+        if (fd >= 0)
+            close(fd);
+}
+
+bool EpollServer::Listen(const std::string& address, std::uint16_t port, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (int rc = getaddrinfo(address.c_str(), service.c_str(), &hints, &found); rc != 0) {
+        error = "cannot resolve " + address + ": " + gai_strerror(rc);
+        return false;
+    }
+    m_listen = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    if (m_listen >= 0)
+        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    const bool ok = m_listen >= 0 && bind(m_listen, found->ai_addr, found->ai_addrlen) == 0 &&
+                    listen(m_listen, 512) == 0;
+    freeaddrinfo(found);
+    if (!ok) {
+        error = "cannot listen on " + address + ":" + service + ": " + std::strerror(errno);
+        return false;
+    }
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    getsockname(m_listen, reinterpret_cast<sockaddr*>(&bound), &size);
+    m_port = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                               : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    m_signals = signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kListenTag;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &event);
+    event.data.u64 = kSignalTag;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_signals, &event);
+    m_log.Line("listening on %s:%u", address.c_str(), m_port);
+    return true;
+}
+
+void EpollServer::Run() {
+    std::array<epoll_event, 64> events;
+    auto nextTick = LobbyServer::Clock::now();
+    for (;;) {
+        const int count = epoll_wait(m_epoll, events.data(), events.size(), 200);
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t tag = events[i].data.u64;
+            if (tag == kSignalTag) {
+                signalfd_siginfo info{};
+                [[maybe_unused]] auto got = read(m_signals, &info, sizeof info);
+                m_log.Line("%s received", info.ssi_signo == SIGINT ? "SIGINT" : "SIGTERM");
+                m_lobby.Shutdown();
+                AfterCall();
+                m_log.Line("server stopped");
+                return;
+            }
+            if (tag == kListenTag) {
+                AcceptAll();
+                continue;
+            }
+            const auto number = static_cast<std::uint16_t>(tag);
+            if (m_fds[number] < 0)
+                continue; // closed earlier in this round
+            if (events[i].events & EPOLLOUT)
+                WriteTo(number);
+            if (m_fds[number] >= 0 && events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR))
+                ReadFrom(number);
+        }
+        const auto now = LobbyServer::Clock::now();
+        if (now >= nextTick) {
+            m_lobby.Tick(now);
+            AfterCall();
+            nextTick = now + kTickEvery;
+        }
+    }
+}
+
+void EpollServer::AcceptAll() {
+    for (;;) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        const int fd = accept4(m_listen, reinterpret_cast<sockaddr*>(&peer), &size,
+                               SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                m_log.Line("accept failed: %s", std::strerror(errno));
+            return;
+        }
+        std::vector<std::uint8_t> refusal;
+        const std::uint16_t number =
+            m_lobby.Accept(PeerAddress(peer), LobbyServer::Clock::now(), &refusal);
+        if (!number) {
+            SendBestEffort(fd, refusal);
+            shutdown(fd, SHUT_WR);
+            close(fd);
+            continue;
+        }
+        int yes = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        m_fds[number] = fd;
+        m_wantWrite[number] = false;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP;
+        event.data.u64 = number;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+        AfterCall();
+    }
+}
+
+void EpollServer::ReadFrom(std::uint16_t number) {
+    std::uint8_t buffer[16384];
+    // A bounded number of reads per wake keeps one busy client from starving
+    // the others; level-triggered epoll brings us back for the rest.
+    for (int round = 0; round < 4 && m_fds[number] >= 0; ++round) {
+        const ssize_t got = recv(m_fds[number], buffer, sizeof buffer, 0);
+        if (got > 0) {
+            m_lobby.Receive(number, buffer, static_cast<std::size_t>(got),
+                            LobbyServer::Clock::now());
+            AfterCall();
+            continue;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return;
+        const std::string why = got == 0 ? "connection closed by the client"
+                                         : std::string("receive error: ") + std::strerror(errno);
+        m_lobby.Closed(number, why.c_str());
+        AfterCall();
+        return;
+    }
+}
+
+void EpollServer::WriteTo(std::uint16_t number) {
+    ClientOutput* output = m_lobby.Output(number);
+    const int fd = m_fds[number];
+    if (!output || fd < 0)
+        return;
+    while (output->Size() > 0) {
+        const ssize_t sent = send(fd, output->Data(), output->Size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            output->Consume(static_cast<std::size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (sent < 0 && errno == EINTR)
+            continue;
+        const std::string why = std::string("send error: ") + std::strerror(errno);
+        m_lobby.Closed(number, why.c_str());
+        AfterCall();
+        return;
+    }
+    WantWrite(number, output->Size() > 0);
+}
+
+void EpollServer::WantWrite(std::uint16_t number, bool want) {
+    if (m_wantWrite[number] == want || m_fds[number] < 0)
+        return;
+    m_wantWrite[number] = want;
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | (want ? EPOLLOUT : 0u);
+    event.data.u64 = number;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_fds[number], &event);
+}
+
+// After every call into the lobby: close what it dropped, then write what it
+// queued.
+void EpollServer::AfterCall() {
+    for (const auto& closing : m_lobby.TakeClosing())
+        CloseConnection(closing.number, closing.lastBytes);
+    for (std::uint16_t number : m_lobby.TakeWritable())
+        if (m_fds[number] >= 0 && !m_wantWrite[number])
+            WriteTo(number);
+}
+
+void EpollServer::CloseConnection(std::uint16_t number,
+                                  const std::vector<std::uint8_t>& lastBytes) {
+    const int fd = m_fds[number];
+    if (fd < 0)
+        return;
+    SendBestEffort(fd, lastBytes);
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    shutdown(fd, SHUT_WR);
+    close(fd);
+    m_fds[number] = -1;
+    m_wantWrite[number] = false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "LobbyServer.h"
+#include "ServerLog.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// The server's sockets: one listening socket, one non-blocking socket per
+// client, an epoll loop on one thread, SIGINT and SIGTERM through a
+// signalfd. All lobby logic is in LobbyServer; this moves bytes.
+class EpollServer {
+public:
+    EpollServer(LobbyServer& lobby, ServerLog& log);
+    ~EpollServer();
+    EpollServer(const EpollServer&) = delete;
+    EpollServer& operator=(const EpollServer&) = delete;
+
+    // Binds and listens; false with a reason in `error`. Blocks SIGINT and
+    // SIGTERM for the thread so that they arrive through the loop.
+    bool Listen(const std::string& address, std::uint16_t port, std::string& error);
+    std::uint16_t Port() const { return m_port; }
+    // Serves until SIGINT or SIGTERM, then closes every connection in order.
+    void Run();
+
+private:
+    void AcceptAll();
+    void ReadFrom(std::uint16_t number);
+    void WriteTo(std::uint16_t number);
+    void AfterCall();
+    void CloseConnection(std::uint16_t number, const std::vector<std::uint8_t>& lastBytes);
+    void WantWrite(std::uint16_t number, bool want);
+
+    LobbyServer& m_lobby;
+    ServerLog& m_log;
+    int m_epoll = -1;
+    int m_listen = -1;
+    int m_signals = -1;
+    std::uint16_t m_port = 0;
+    std::array<int, 400> m_fds;
+    std::array<bool, 400> m_wantWrite{};
+};

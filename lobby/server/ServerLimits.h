@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+// The server's own bounds. The protocol's packet and bundle sizes live in the
+// network library's limits header; these follow from them or protect the
+// server.
+
+// Client numbers are below 400 on the wire and 0 means the server, so 399
+// players is the protocol's maximum.
+inline constexpr std::uint32_t kMaxClientNumber = 399;
+
+// Clients key rooms by the low 8 bits of the room number; the server never
+// hands out a low byte of 0, so 255 rooms can exist at once.
+inline constexpr std::uint32_t kMaxRoomKeys = 255;
+
+// The room number of the default channel, which the server creates and
+// never destroys.
+inline constexpr std::uint16_t kDefaultChannel = 1;
+
+// A room name must fit CPacketCreateGame together with the placeholder
+// password (name + password <= 244 characters).
+inline constexpr std::uint32_t kMaxRoomName = 240;
+
+// A game's information becomes its start parameter, which CPacketStartGame
+// carries in one packet: at most 250 characters. A kind-10 transfer holds
+// the room number, the text and its NUL, so it is never longer than 253
+// bytes; a larger announcement is refused before anything is allocated.
+inline constexpr std::uint32_t kMaxGameInfoText = 250;
+inline constexpr std::uint32_t kMaxGameInfoTransfer = kMaxGameInfoText + 3;
+
+// One full bundle must always fit the output bound, with room for a second
+// one being written.
+inline constexpr std::uint32_t kMinOutputBytes = 64 * 1024;
+
+// A protected room is announced with this text instead of its password:
+// clients only need to see that there is one.
+inline constexpr const char* kPasswordPlaceholder = "*";

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Everything an operator can set on the command line, with the defaults a
+// small public lobby needs. The limits protect the server from one client
+// eating memory or drowning the others.
+struct ServerOptions {
+    std::string listenAddress = "127.0.0.1";
+    std::uint16_t port = 5400;
+    std::string channelName = "Lobby";
+    std::string portFile; // when set, the bound port is written there
+    std::string logFile;  // empty: log lines go to standard error
+
+    std::uint32_t maxOutputBytes = 512 * 1024; // unsent output per client
+    std::uint32_t chatLines = 5;               // chat lines a client may send per second...
+    std::uint32_t chatBurst = 10;              // ...with this many in a burst
+    std::uint32_t maxPerAddress = 399;         // connections from one address
+    std::uint32_t identifySeconds = 10;        // time to send CPacketID
+    std::uint32_t pingSeconds = 30;            // interval of pings
+    std::uint32_t presenceSeconds = 120;       // interval of presence checks (0x40)
+    std::uint32_t presenceTimeoutSeconds = 30; // time to answer a presence check
+    std::uint32_t maxRooms = 255;              // rooms at once, the default channel included
+};
+
+// Result of reading the command line: run, or leave at once with a status
+// (0 after --help, 2 after wrong usage) and a text for stdout or stderr.
+struct ParsedOptions {
+    bool run = false;
+    int exitStatus = 0;
+    std::string message;
+    ServerOptions options;
+};
+
+ParsedOptions ParseServerOptions(const std::vector<std::string>& args);
+const char* ServerHelpText();

@@ -1,0 +1,48 @@
+// morvex-server: a lobby server for the morvex client.
+#include "EpollServer.h"
+#include "LobbyServer.h"
+#include "ServerLog.h"
+#include "ServerOptions.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const ParsedOptions parsed =
+        ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.run) {
+        std::fputs(parsed.message.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
+        if (parsed.exitStatus != 0)
+            std::fputc('\n', stderr);
+        return parsed.exitStatus;
+    }
+    const ServerOptions& options = parsed.options;
+    ServerLog log;
+    if (!options.logFile.empty() && !log.OpenFile(options.logFile)) {
+        std::fprintf(stderr, "morvex-server: cannot open log file %s\n", options.logFile.c_str());
+        return 1;
+    }
+    LobbyServer lobby(options, log);
+    EpollServer server(lobby, log);
+    std::string error;
+    if (!server.Listen(options.listenAddress, options.port, error)) {
+        log.Line("%s", error.c_str());
+        if (!options.logFile.empty())
+            std::fprintf(stderr, "morvex-server: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.portFile.empty()) {
+        // Written whole under another name first, so a reader never sees half a number.
+        const std::string temporary = options.portFile + ".tmp";
+        std::ofstream(temporary) << server.Port() << '\n';
+        if (std::rename(temporary.c_str(), options.portFile.c_str()) != 0) {
+            std::fprintf(stderr, "morvex-server: cannot write %s\n", options.portFile.c_str());
+            return 1;
+        }
+    }
+    log.Line("morvex-server ready, default channel \"%s\"", options.channelName.c_str());
+    server.Run();
+    return 0;
+}
