@@ -1,0 +1,21 @@
+// Any bytes as a block: the decoder must answer without reading or writing
+// outside its buffers, and a block it accepts fills exactly |H| bytes.
+#include "TurboCrTamsk.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> block(data, size);
+    const auto decoded = CTurboCr::DecodedSize(block);
+    // Sized from the header as the import does, but capped so a header that
+    // asks for gigabytes cannot exhaust memory; too small a room is refused.
+    const std::size_t room = std::min<std::size_t>(decoded.value_or(0), 1 << 20);
+    std::vector<std::uint8_t> out(room);
+    const auto produced = CTurboCr::Decompress(block, out);
+    if (produced && (!decoded || *produced != *decoded || *produced > room))
+        __builtin_trap();
+    return 0;
+}
