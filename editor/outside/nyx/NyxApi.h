@@ -53,10 +53,12 @@ typedef struct NyxHostWindow {
 } NyxHostWindow;
 
 // X(return type, name, (parameters), (arguments)) for each of the 191
-// entries, in table order. Only the library declares the entries as
+// entries, in table order. NYX_ENTRIES_SPLIT hands the five entries of the
+// text layer (nyx_SetFont, nyx_SetTextMode, nyx_DrawText, nyx_DrawText_Rect,
+// nyx_StrLen), which the binding implements itself, to T instead of X. Only the library declares the entries as
 // functions; the binding, which bears the same names for its forwarders,
 // uses the list for its pointer types and never sees those declarations.
-#define NYX_ENTRIES(X) \
+#define NYX_ENTRIES_SPLIT(X, T) \
     X(int32_t, nyx_DrawRunaMesh, (void), ()) \
     X(int32_t, nyx_GetLocalTextureList, (void), ()) \
     X(int32_t, nyx_FreeRunaMesh, (void), ()) \
@@ -127,8 +129,8 @@ typedef struct NyxHostWindow {
     X(int32_t, nyx_DrawLine, (void), ()) \
     X(int32_t, nyx_DrawScene, (void), ()) \
     X(int32_t, nyx_DrawSingleObject, (void), ()) \
-    X(int32_t, nyx_DrawText, (int32_t x, int32_t y, const char* text), (x, y, text)) \
-    X(int32_t, nyx_DrawText_Rect, (int32_t x, int32_t y, const NyxRect* clip, const char* text), (x, y, clip, text)) \
+    T(int32_t, nyx_DrawText, (int32_t x, int32_t y, const char* text), (x, y, text)) \
+    T(int32_t, nyx_DrawText_Rect, (int32_t x, int32_t y, const NyxRect* clip, const char* text), (x, y, clip, text)) \
     X(int32_t, nyx_EnableFog, (void), ()) \
     X(int32_t, nyx_EnableSortFlags, (void), ()) \
     X(int32_t, nyx_EnableBackfaceCulling, (void), ()) \
@@ -207,7 +209,7 @@ typedef struct NyxHostWindow {
     X(int32_t, nyx_SetFogExp, (void), ()) \
     X(int32_t, nyx_SetFogExp2, (void), ()) \
     X(int32_t, nyx_SetFogLinear, (void), ()) \
-    X(int32_t, nyx_SetFont, (NyxFace face), (face)) \
+    T(int32_t, nyx_SetFont, (NyxFace face), (face)) \
     X(int32_t, nyx_GetCharInfo, (void), ()) \
     X(int32_t, nyx_SetCharInfo, (void), ()) \
     X(int32_t, nyx_SetHardwareTextScale, (void), ()) \
@@ -221,14 +223,14 @@ typedef struct NyxHostWindow {
     X(int32_t, nyx_SetScreenDimensions, (int32_t x, int32_t y, int32_t width, int32_t height, float nearPlane, float farPlane), (x, y, width, height, nearPlane, farPlane)) \
     X(int32_t, nyx_Set3DOrigin, (void), ()) \
     X(int32_t, nyx_SetSortScaleValue, (void), ()) \
-    X(int32_t, nyx_SetTextMode, (int32_t mode), (mode)) \
+    T(int32_t, nyx_SetTextMode, (int32_t mode), (mode)) \
     X(int32_t, nyx_SetYAxis, (void), ()) \
     X(int32_t, nyx_SetZBufferMode, (void), ()) \
     X(int32_t, nyx_SetZWrite, (void), ()) \
     X(int32_t, nyx_SetZoomFactor, (void), ()) \
     X(int32_t, nyx_ShotDown, (void), ()) \
     X(int32_t, nyx_StretchBitmapRect, (int32_t srcX, int32_t srcY, int32_t dstX, int32_t dstY, int32_t srcWidth, int32_t srcHeight, int32_t dstWidth, int32_t dstHeight), (srcX, srcY, dstX, dstY, srcWidth, srcHeight, dstWidth, dstHeight)) \
-    X(int32_t, nyx_StrLen, (const char* text), (text)) \
+    T(int32_t, nyx_StrLen, (const char* text), (text)) \
     X(int32_t, nyx_SubClipRect_4i, (void), ()) \
     X(int32_t, nyx_SubClipRect_r, (void), ()) \
     X(int32_t, nyx_SwitchActiveScreen, (NyxScreen screen), (screen)) \
@@ -248,6 +250,8 @@ typedef struct NyxHostWindow {
     X(int32_t, nyx_DrawTrueTypeTextUnicode, (NyxFace face, int32_t x, int32_t y, const char16_t* text, NyxRect* extent, int32_t draw), (face, x, y, text, extent, draw)) \
     X(int32_t, nyx_ClipTrueTypeText, (void), ()) \
     X(int32_t, nyx_ClipTrueTypeTextUnicode, (NyxFace face, int32_t x, int32_t y, const char16_t* text, const NyxRect* clip, int32_t draw), (face, x, y, text, clip, draw))
+
+#define NYX_ENTRIES(X) NYX_ENTRIES_SPLIT(X, X)
 
 #ifdef __cplusplus
 }
