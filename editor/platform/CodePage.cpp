@@ -80,8 +80,7 @@ Converters& ThreadConverters() {
 
 // Runs `cd` over `in`; at every byte it cannot take, `onBad` appends a
 // replacement to `out` and answers how many input bytes to skip.
-template <typename OnBad>
-std::string Convert(iconv_t cd, std::string_view in, OnBad onBad) {
+template <typename OnBad> std::string Convert(iconv_t cd, std::string_view in, OnBad onBad) {
     std::string out;
     out.reserve(in.size() * 2 + 16);
     char* src = const_cast<char*>(in.data());
@@ -123,8 +122,7 @@ std::size_t Utf8SequenceLength(unsigned char lead) {
 }
 
 // Bytes with 0x80 and above as replacement characters.
-template <typename Replace>
-std::string AsciiOnly(std::string_view text, Replace replacement) {
+template <typename Replace> std::string AsciiOnly(std::string_view text, Replace replacement) {
     std::string out;
     for (char c : text) {
         if (static_cast<unsigned char>(c) < 0x80)
@@ -167,12 +165,23 @@ std::u16string CodePageToUtf16(std::string_view text, unsigned codePage) {
 std::string Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
     std::string name = IconvName(codePage);
     iconv_t cd = ThreadConverters().Get(name, "UTF-8");
-    if (cd == Converters::Invalid())
-        return AsciiOnly(utf8, '?');
+    if (cd == Converters::Invalid()) {
+        // ASCII stays; every other character, whole or broken, is one '?'.
+        std::string out;
+        for (std::size_t i = 0; i < utf8.size();) {
+            auto lead = static_cast<unsigned char>(utf8[i]);
+            out += lead < 0x80 ? utf8[i] : '?';
+            std::size_t length = Utf8SequenceLength(lead), step = 1;
+            while (step < length && i + step < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + step]) & 0xC0) == 0x80)
+                ++step;
+            i += step;
+        }
+        return out;
+    }
     // '?' as the target code page writes it (two bytes in UTF-16, ...).
-    std::string question = Convert(cd, "?", [](std::string_view, std::string&) {
-        return std::size_t{1};
-    });
+    std::string question =
+        Convert(cd, "?", [](std::string_view, std::string&) { return std::size_t{1}; });
     cd = ThreadConverters().Get(name, "UTF-8");
     return Convert(cd, utf8, [&](std::string_view rest, std::string& out) {
         out += question;

@@ -22,7 +22,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 mode_t NewFileMode(const std::filesystem::path& target) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(target.c_str(), &st) == 0)
         return st.st_mode & 07777;
     mode_t mask = ::umask(0);
@@ -36,8 +36,7 @@ bool WriteFileReplacing(const std::filesystem::path& target, std::span<const std
     if (target.filename().empty())
         return false;
     std::filesystem::path folder = target.parent_path();
-    std::string temp =
-        (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
@@ -54,7 +53,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
         (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > limit)) {
         ::close(fd);

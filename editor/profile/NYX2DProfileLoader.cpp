@@ -76,7 +76,7 @@ struct FileCloser {
 std::unique_ptr<std::FILE, FileCloser> OpenDiskFile(const std::string& path) {
     std::string native = path;
     std::replace(native.begin(), native.end(), '\\', '/');
-    struct stat st{};
+    struct stat st {};
     if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return nullptr;
     return std::unique_ptr<std::FILE, FileCloser>(std::fopen(native.c_str(), "rb"));
@@ -95,7 +95,8 @@ std::string ReadArchiveText(ArcFile file, std::size_t limit) {
     int64_t wanted = std::min<int64_t>(length, static_cast<int64_t>(limit));
     char piece[kArchivePiece];
     while (static_cast<int64_t>(text.size()) < wanted) {
-        int64_t count = std::min<int64_t>(kArchivePiece, wanted - static_cast<int64_t>(text.size()));
+        int64_t count =
+            std::min<int64_t>(kArchivePiece, wanted - static_cast<int64_t>(text.size()));
         int64_t got = arc_Read(file, piece, count);
         if (got <= 0)
             break;

@@ -24,20 +24,38 @@ struct KeyGroup {
 
 // Every text key in loading order.
 constexpr KeyGroup kGroups[] = {
-    {"g_pszNamenWaaren", 22}, {"p_pszNamenStadt", 40}, {"g_kartEditdatgeoeff0", 0},
-    {"g_kartEditdatgeoeff1", 0}, {"g_kartEditDocMess", 0}, {"g_mainFrmMes", 20},
-    {"g_stadtMes", 17}, {"g_stAnzEditMes", 5}, {"g_stadtName", 5},
-    {"g_stadtVert", 7}, {"g_kartEditViewMes", 4}, {"g_toolTip", 13},
-    {"g_stadtAnzEdit", 5}, {"g_stadtZahl", 0}, {"g_stadtZahl1", 0},
-    {"g_stadtNameWindow", 3}, {"g_stadt", 16}, {"g_kommentar", 0},
-    {"g_aboutBox", 4}, {"g_karteAnz", 6}, {"g_menu", 26},
-    {"g_id_ok", 0}, {"g_id_abbrechen", 0}, {"g_id_stadt_entfernen", 0},
-    {"g_topmenu", 4}, {"g_cstrStadtTyp", 3}, {"g_toptitle", 0},
+    {"g_pszNamenWaaren", 22},
+    {"p_pszNamenStadt", 40},
+    {"g_kartEditdatgeoeff0", 0},
+    {"g_kartEditdatgeoeff1", 0},
+    {"g_kartEditDocMess", 0},
+    {"g_mainFrmMes", 20},
+    {"g_stadtMes", 17},
+    {"g_stAnzEditMes", 5},
+    {"g_stadtName", 5},
+    {"g_stadtVert", 7},
+    {"g_kartEditViewMes", 4},
+    {"g_toolTip", 13},
+    {"g_stadtAnzEdit", 5},
+    {"g_stadtZahl", 0},
+    {"g_stadtZahl1", 0},
+    {"g_stadtNameWindow", 3},
+    {"g_stadt", 16},
+    {"g_kommentar", 0},
+    {"g_aboutBox", 4},
+    {"g_karteAnz", 6},
+    {"g_menu", 26},
+    {"g_id_ok", 0},
+    {"g_id_abbrechen", 0},
+    {"g_id_stadt_entfernen", 0},
+    {"g_topmenu", 4},
+    {"g_cstrStadtTyp", 3},
+    {"g_toptitle", 0},
     {"g_maxFactorys", 0},
 };
 
 struct Table {
-    std::array<std::string, kKeyCount> keys;     // in loading order
+    std::array<std::string, kKeyCount> keys;               // in loading order
     std::map<std::string, std::size_t, std::less<>> index; // key -> position
 };
 

@@ -54,7 +54,8 @@ std::optional<ProfileSection> ReadProfileSection(const std::filesystem::path& fi
             continue;
         if (line.front() == '[') {
             std::size_t close = line.find(']');
-            std::string_view name = line.substr(1, close == std::string_view::npos ? line.npos : close - 1);
+            std::string_view name =
+                line.substr(1, close == std::string_view::npos ? line.npos : close - 1);
             inSection = LowerAscii(Trim(name)) == wanted;
             continue;
         }

@@ -1,0 +1,64 @@
+#include "CodePage.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Case {
+    unsigned codePage;
+    std::string bytes;
+    std::string utf8;
+};
+
+TEST(CodePage, DecodesEachCodePage) {
+    const Case cases[] = {
+        {1252,
+         "Gr\xF6\xDF"
+         "e \x80",
+         "Größe €"},
+        {0, "\xE4", "ä"},
+        {1251, "\xCC\xEE\xF1\xEA\xE2\xE0", "Москва"},
+        {437, "\x81\x9A", "üÜ"},
+        {932, "\x82\xA0\x83\x41", "あア"},
+        {1250, "\x8A", "Š"},
+        {28595, "\xB0", "А"},
+        {65001, "\xC3\xA4", "ä"},
+        {1252, "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CodePageToUtf8(c.bytes, c.codePage), c.utf8) << c.codePage;
+        EXPECT_EQ(Utf8ToCodePage(c.utf8, c.codePage), c.bytes) << c.codePage;
+    }
+}
+
+TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(CodePageToUtf8("a\x81z", 1252), "a\uFFFDz");  // unassigned in 1252
+    EXPECT_EQ(CodePageToUtf8("a\xFFz", 65001), "a\uFFFDz"); // not UTF-8
+    EXPECT_EQ(CodePageToUtf8("a\x82", 932), "a\uFFFD");     // cut-off lead byte
+    EXPECT_EQ(CodePageToUtf8("a\xE4z", 99999), "a\uFFFDz"); // no such code page
+    EXPECT_EQ(CodePageToUtf16("\x80\xE4", 1252), u"€ä");
+    EXPECT_EQ(CodePageToUtf16("x\x81", 1252), u"x\uFFFD");
+    EXPECT_EQ(CodePageToUtf16("\x82\xA0", 932), u"あ");
+}
+
+TEST(CodePage, UnmappableAndInvalidTextBecomesQuestionMarks) {
+    EXPECT_EQ(Utf8ToCodePage("aあb", 1252), "a?b");
+    EXPECT_EQ(Utf8ToCodePage("Ä\xFF"
+                             "b",
+                             1252),
+              "\xC4?b");                                 // stray byte
+    EXPECT_EQ(Utf8ToCodePage("a\xE3\x81", 1252), "a??"); // cut-off sequence
+    EXPECT_EQ(Utf8ToCodePage("€", 1251), "\x88");
+    EXPECT_EQ(Utf8ToCodePage("ä", 1251), "?");
+    EXPECT_EQ(Utf8ToCodePage("aä", 99999), "a?");
+    EXPECT_EQ(Utf8ToCodePage("a\xFF", 65001), "a?");
+}
+
+TEST(CodePage, LongTextsConvertWhole) {
+    std::string text(100000, '\xE4');
+    std::string utf8 = CodePageToUtf8(text, 1252);
+    ASSERT_EQ(utf8.size(), 200000u);
+    EXPECT_EQ(Utf8ToCodePage(utf8, 1252), text);
+}
+
+} // namespace
