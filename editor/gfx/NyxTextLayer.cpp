@@ -1,0 +1,99 @@
+// The five text operations of the binding, implemented on the library's
+// TrueType entries: the current face, the alignment mode, the baseline
+// offset that belongs to each of the editor's fonts, and the conversion of
+// the editor's code page to UTF-16.
+#include "CNYXFont.h"
+#include "CodePage.h"
+#include "Nyx2D.h"
+#include "NyxBinding.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+NyxFace g_face = nullptr;
+int32_t g_mode = 1; // 1 left at x, 2 right (ends at x), 3 centred on x
+int32_t g_baselineOffset = 8;
+unsigned g_codePage = 0;
+
+constexpr int32_t kFontBaselines[kEditorFontCount] = {10, 10, 12, 14, 15, 40};
+
+std::u16string Convert(const char* text) {
+    std::size_t length = strnlen(text, MAX_LEN_FOR_CONV);
+    std::u16string wide = CodePageToUtf16(std::string_view(text, length), g_codePage);
+    if (wide.size() >= MAX_LEN_FOR_CONV)
+        wide.resize(MAX_LEN_FOR_CONV - 1);
+    return wide;
+}
+
+// Where the text starts for the current mode; false for an unknown mode.
+bool StartOf(const std::u16string& text, int32_t x, int32_t y, int32_t& start) {
+    if (g_mode == 1) {
+        start = x;
+        return true;
+    }
+    if (g_mode != 2 && g_mode != 3) {
+        Nyx2DAssert("unknown text mode");
+        return false;
+    }
+    NyxRect extent{0, 0, 0, 0};
+    nyx_DrawTrueTypeTextUnicode(g_face, x, y + g_baselineOffset, text.c_str(), &extent, 0);
+    int32_t width = extent.right - extent.left;
+    // Centring rounds towards minus infinity, as an arithmetic shift would.
+    start = g_mode == 2 ? x - width : x - (width >= 0 ? width / 2 : -((-width + 1) / 2));
+    return true;
+}
+
+} // namespace
+
+void nyx_SetCodePage(unsigned codePage) { g_codePage = codePage; }
+
+int32_t nyx_SetFont(NyxFace face) {
+    g_face = face;
+    // A font that is not loaded has no face to match.
+    for (int i = 0; i < kEditorFontCount; ++i) {
+        if (face && g_clFont[i].Face() == face) {
+            g_baselineOffset = kFontBaselines[i];
+            break;
+        }
+    }
+    return 1;
+}
+
+int32_t nyx_SetTextMode(int32_t mode) {
+    g_mode = mode;
+    return 1;
+}
+
+int32_t nyx_DrawText(int32_t x, int32_t y, const char* text) {
+    if (!text)
+        return 0;
+    std::u16string wide = Convert(text);
+    int32_t start = 0;
+    if (!StartOf(wide, x, y, start))
+        return 0;
+    return nyx_DrawTrueTypeTextUnicode(g_face, start, y + g_baselineOffset, wide.c_str(), nullptr,
+                                       1);
+}
+
+int32_t nyx_DrawText_Rect(int32_t x, int32_t y, const NyxRect* clip, const char* text) {
+    if (!text)
+        return 0;
+    std::u16string wide = Convert(text);
+    int32_t start = 0;
+    if (!StartOf(wide, x, y, start))
+        return 0;
+    return nyx_ClipTrueTypeTextUnicode(g_face, start, y + g_baselineOffset, wide.c_str(), clip, 1);
+}
+
+int32_t nyx_StrLen(const char* text) {
+    if (!text)
+        return 0;
+    if (strnlen(text, MAX_LEN_FOR_CONV) >= MAX_LEN_FOR_CONV)
+        Nyx2DAssert("strlen(pstr) < MAX_LEN_FOR_CONV");
+    std::u16string wide = Convert(text);
+    NyxRect extent{0, 0, 0, 0};
+    nyx_DrawTrueTypeTextUnicode(g_face, 0, 0, wide.c_str(), &extent, 0);
+    return extent.right;
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+#include <string>
+
+void FakeLog(const std::string& line);
