@@ -1,0 +1,26 @@
+#pragma once
+
+#include "skin/Element.h"
+#include "skin/SkinFont.h"
+
+#include <string>
+
+// The chat's input line: typed characters, backspace, and Enter, which
+// reports the line to the dispatcher.
+class InputLine : public Element {
+public:
+    static constexpr std::size_t kMaxLength = 220;
+
+    explicit InputLine(SkinContext& context) : Element(context, ElementType::Input) {}
+
+    void paint(CNUVWinGPage& page) override;
+
+    void typeChar(int code);
+    const std::string& text() const { return m_text; }
+    void clear() { m_text.clear(); }
+    void setFont(const FontDesc& desc) { m_font = SkinFont(desc); }
+
+private:
+    std::string m_text;
+    SkinFont m_font;
+};

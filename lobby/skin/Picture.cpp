@@ -1,0 +1,12 @@
+#include "skin/Picture.h"
+
+#include "gfx/CNUVImage.h"
+#include "gfx/CNUVWinGPage.h"
+
+void Picture::paint(CNUVWinGPage& page) {
+    int x = absX(), y = absY();
+    if (m_picture)
+        m_picture->PutImage(&page, x, y);
+    else
+        page.frameRect(x, y, x + width() - 1, y + height() - 1, page.pixelFromColor(0xFFFFFF));
+}

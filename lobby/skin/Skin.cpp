@@ -1,0 +1,199 @@
+#include "skin/Skin.h"
+
+#include "gfx/CNUVWinGPage.h"
+#include "gfx/PictureLoader.h"
+#include "log/Log.h"
+#include "skin/Button.h"
+#include "skin/ChatPane.h"
+#include "skin/InfoPanel.h"
+#include "skin/InputLine.h"
+#include "skin/ScrollBar.h"
+#include "skin/SkinHost.h"
+#include "skin/SortedList.h"
+
+namespace {
+// Where the cursor is taken to be when it lies outside the window's shape.
+constexpr int kOutside = -0x40000000;
+} // namespace
+
+Skin::Skin(SkinHost& host) : m_host(host), m_context(host) {}
+
+Skin::~Skin() = default;
+
+void Skin::discard() {
+    m_elements.clear();
+    m_defaultView = nullptr;
+    m_region.reset();
+    m_regionApplied = false;
+    m_settings = SkinSettings();
+    m_context.clearEffects();
+}
+
+Element* Skin::findElement(const std::string& name) const {
+    for (const auto& element : m_elements)
+        if (element->name() == name)
+            return element.get();
+    return nullptr;
+}
+
+void Skin::showElement(const std::string& name) {
+    for (const auto& element : m_elements)
+        for (const auto& child : element->children())
+            if (child->name() == name)
+                child->setFlag(Element::Hidden, false);
+}
+
+void Skin::hideElement(const std::string& name) {
+    for (const auto& element : m_elements)
+        for (const auto& child : element->children())
+            if (child->name() == name)
+                child->setFlag(Element::Hidden, true);
+}
+
+ChatPane* Skin::chatPane(const std::string& name) const {
+    Element* e = findElement(name);
+    bool chat = e && (e->type() == ElementType::LobbyChat || e->type() == ElementType::GameChat);
+    return chat ? static_cast<ChatPane*>(e) : nullptr;
+}
+
+SortedList* Skin::list(const std::string& name) const {
+    Element* e = findElement(name);
+    return e && e->type() == ElementType::List ? static_cast<SortedList*>(e) : nullptr;
+}
+
+InputLine* Skin::inputLine(const std::string& name) const {
+    Element* e = findElement(name);
+    return e && e->type() == ElementType::Input ? static_cast<InputLine*>(e) : nullptr;
+}
+
+InfoPanel* Skin::infoPanel(const std::string& name) const {
+    Element* e = findElement(name);
+    return e && e->type() == ElementType::InfoPanel ? static_cast<InfoPanel*>(e) : nullptr;
+}
+
+void Skin::showGameInfo(const std::string& text) {
+    if (InfoPanel* panel = infoPanel("gameinfo"))
+        panel->setText(text);
+}
+
+std::optional<FontDesc> Skin::defaultFont() const {
+    if (!m_defaultView)
+        return std::nullopt;
+    Element* button = m_defaultView->findChild("button");
+    if (!button || button->type() != ElementType::Button)
+        return std::nullopt;
+    return static_cast<Button*>(button)->font();
+}
+
+std::unique_ptr<CNUVImage> Skin::defaultScrollPicture(int index) const {
+    if (!m_defaultView)
+        return nullptr;
+    Element* bar = m_defaultView->findChild("sb");
+    if (!bar || bar->type() != ElementType::ScrollBar)
+        return nullptr;
+    // A template is not shown itself.
+    bar->setFlag(Element::Hidden, true);
+    const CNUVImage* picture = static_cast<ScrollBar*>(bar)->picture(index);
+    return picture ? std::make_unique<CNUVImage>(*picture) : nullptr;
+}
+
+std::unique_ptr<CNUVImage> Skin::loadPicture(const std::string& file) const {
+    if (file.empty())
+        return nullptr;
+    return ::loadPicture(m_context.folder(), file);
+}
+
+bool Skin::requireElements() {
+    struct Need {
+        const char* name;
+        bool ok;
+    } needs[] = {
+        {"lobbychat", chatPane("lobbychat") != nullptr},
+        {"eingabe", inputLine("eingabe") != nullptr},
+        {"gamelist", list("gamelist") != nullptr},
+        {"channellist", list("channellist") != nullptr},
+        {"playerlist", list("playerlist") != nullptr},
+        {"gameinfo", infoPanel("gameinfo") != nullptr},
+    };
+    for (const Need& need : needs)
+        if (!need.ok) {
+            LogLine("Skin Error: missing <%s> element.", need.name);
+            return false;
+        }
+    SortedList* games = list("gamelist");
+    SortedList* channels = list("channellist");
+    SortedList* players = list("playerlist");
+    games->addColumn("Spielname", games->width() * 2 / 3, SortedList::AlignLeft);
+    games->addColumn("Spieler", -1, SortedList::AlignRight);
+    channels->addColumn("Kanal", channels->width() * 2 / 3, SortedList::AlignLeft);
+    channels->addColumn("User", -1, SortedList::AlignRight);
+    players->addColumn("Username", 80, SortedList::AlignLeft);
+    players->addColumn("Kanal", -1, SortedList::AlignLeft);
+    return true;
+}
+
+bool Skin::hitTest(int x, int y, std::uint32_t buttons, int wheel) {
+    m_context.dispatchQueued();
+    m_context.setTooltip(std::string());
+    m_context.setCursorKind(0);
+    MouseInput input{x, y, buttons, wheel};
+    if (m_region && !m_region->contains(x, y))
+        input.x = input.y = kOutside;
+    bool handled = false;
+    for (const auto& element : m_elements)
+        if (element->mouse(input))
+            handled = true;
+    if (m_context.cursorKind() != m_lastCursorKind) {
+        m_lastCursorKind = m_context.cursorKind();
+        m_context.queueEvent({ElementEvent::Cursor, nullptr, 0});
+    }
+    m_context.dispatchQueued();
+    updateTooltip(x, y);
+    return handled;
+}
+
+void Skin::updateTooltip(int x, int y) {
+    const std::string& text = m_context.tooltip();
+    if (text.empty()) {
+        if (m_tooltipVisible) {
+            m_host.hideTooltip();
+            m_tooltipVisible = false;
+        }
+        return;
+    }
+    if (text != m_shownTooltip) {
+        m_host.setTooltipText(text);
+        m_shownTooltip = text;
+    }
+    int sx = x, sy = y;
+    m_host.clientToScreen(sx, sy);
+    m_host.moveTooltip(sx + 10, sy + 20);
+    int w = 0, h = 0;
+    m_host.tooltipTextExtent(text, w, h);
+    if (w + 4 != m_tooltipWidth || h + 2 != m_tooltipHeight) {
+        m_tooltipWidth = w + 4;
+        m_tooltipHeight = h + 2;
+        m_host.resizeTooltip(m_tooltipWidth, m_tooltipHeight);
+    }
+    if (!m_tooltipVisible) {
+        m_host.showTooltip();
+        m_tooltipVisible = true;
+    }
+}
+
+void Skin::drawAll(CNUVWinGPage& page) {
+    m_context.setDrawer(page.GetDC());
+    if (!m_regionApplied) {
+        m_host.applyRegion(windowRegion());
+        m_regionApplied = true;
+    }
+    for (const auto& element : m_elements)
+        if (element->type() != ElementType::LobbyChat && element->type() != ElementType::GameChat)
+            element->paintWallpaper(page);
+    for (const auto& element : m_elements)
+        if (element->type() == ElementType::InfoPanel && !element->hidden())
+            element->paint(page);
+    for (const auto& element : m_elements)
+        if (element->type() != ElementType::InfoPanel && !element->hidden())
+            element->paint(page);
+}
