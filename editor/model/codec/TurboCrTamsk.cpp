@@ -252,9 +252,16 @@ public:
         }
     }
 
+    // Byte-granular refill that needs eight readable bytes and leaves at
+    // least 56 bits; the bits it loads twice are the same stream bits.
+    void RefillFast() {
+        m_buf |= Load64(m_in) << m_count;
+        m_in += (63 - m_count) >> 3;
+        m_count |= 56;
+    }
+
     bool Has(unsigned k) const { return m_count >= k; }
-    // True while a whole word remains, so Refill() leaves more than 32 bits.
-    bool Plenty() const { return m_end - m_in >= 4; }
+    bool CanRefillFast() const { return m_end - m_in >= 8; }
     std::uint32_t Peek() const { return static_cast<std::uint32_t>(m_buf); }
     void Skip(unsigned k) {
         m_buf >>= k;
@@ -290,10 +297,11 @@ public:
           m_end(out.data() + out.size()) {}
 
     bool Run() {
-        // While a whole word remains every token's head (at most 14 bits) is
-        // there after a refill, so only the length's later groups check.
-        while (m_out < m_end && m_bits.Plenty()) {
-            m_bits.Refill();
+        // While eight bytes remain every token's head and its first six
+        // length groups (at most 39 bits) are there after a refill, so only
+        // the rare longer lengths check the stream's end.
+        while (m_out < m_end && m_bits.CanRefillFast()) {
+            m_bits.RefillFast();
             if (!Token<false>())
                 return false;
         }
@@ -337,26 +345,25 @@ private:
     }
 
     template <bool kChecked> bool Length(std::size_t& length) {
-        // First group without a refill: the token head left at least 21 bits.
-        if (kChecked && !m_bits.Has(2))
-            return false;
-        std::uint32_t v = m_bits.Peek() & 3;
-        m_bits.Skip(2);
-        length = 2 + v;
-        for (unsigned k = 3; v == (std::uint64_t{1} << (k - 1)) - 1; ++k) {
-            // No stream of at most 2^31 bytes needs groups this wide.
-            if (k > 32)
-                return false;
-            if (!m_bits.Has(k)) {
-                m_bits.Refill();
-                if (!m_bits.Has(k))
+        length = 2;
+        for (unsigned k = 2;; ++k) {
+            if (kChecked || k > 7) {
+                // No stream of at most 2^31 bytes needs groups this wide.
+                if (k > 32)
                     return false;
+                if (!m_bits.Has(k)) {
+                    m_bits.Refill();
+                    if (!m_bits.Has(k))
+                        return false;
+                }
             }
-            v = m_bits.Peek() & static_cast<std::uint32_t>((std::uint64_t{1} << k) - 1);
+            const auto mask = static_cast<std::uint32_t>((std::uint64_t{1} << k) - 1);
+            const std::uint32_t v = m_bits.Peek() & mask;
             m_bits.Skip(k);
             length += v;
+            if (v != mask)
+                return true;
         }
-        return true;
     }
 
     BitReader m_bits;
