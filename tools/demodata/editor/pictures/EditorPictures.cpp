@@ -1,7 +1,7 @@
 // Generates the editor's demo pictures into a staging folder that the demo
-// archive packs. Usage: demodata-editor-pictures StadtDaten.ini StadtBild.ini OUTDIR
-// Town positions and orientations come from the tables, so the sea map puts
-// land under every town and the sea on its side.
+// archive packs. Usage: demodata-editor-pictures coast.txt StadtBild.ini OUTDIR
+// The land of the sea map comes from the coast polygons that the town table
+// was laid out on, so every town stands on land facing its sea.
 #include "PictureFiles.h"
 #include "Terrain.h"
 #include "TownArt.h"
@@ -65,23 +65,14 @@ bool Write(bool ok, const std::string& what) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: demodata-editor-pictures StadtDaten.ini StadtBild.ini OUTDIR\n");
+        std::fprintf(stderr, "usage: demodata-editor-pictures coast.txt StadtBild.ini OUTDIR\n");
         return 2;
     }
-    Ini towns = ReadIni(argv[1]);
+    std::vector<Polygon> land = ReadCoast(argv[1]);
     Ini pictures = ReadIni(argv[2]);
     std::filesystem::path out = argv[3];
 
-    std::vector<TownSite> sites;
-    for (int slot = 0; slot < 40; ++slot) {
-        std::string section = "Stadt" + std::to_string(slot);
-        if (!towns.count(Lower(section)))
-            continue;
-        sites.push_back({Number(towns, section, "StadtSymbolXPos"),
-                         Number(towns, section, "StadtSymbolYPos"),
-                         Number(towns, section, "AusrichtungDesMeeres") & 7});
-    }
-    bool ok = Write(WriteBmp24(out / "images/Vollansichtskarte.bmp", MakeSeaMap(sites)), "sea map");
+    bool ok = Write(WriteBmp24(out / "images/Vollansichtskarte.bmp", MakeSeaMap(land)), "sea map");
     ok = Write(WriteTga32(out / "images/p_global_stadt01.tga", MakeSymbolSheet()), "symbols") && ok;
     ok = Write(WriteTga32(out / "images/Stadt.tga", MakeEmptySlotMarker()), "marker") && ok;
     ok = Write(WriteBmp24(out / "images/ware_effektiv.bmp", MakeEffectiveIcon()), "icon") && ok;

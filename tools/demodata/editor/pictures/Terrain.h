@@ -2,18 +2,21 @@
 
 #include "PictureFiles.h"
 
+#include <string>
 #include <vector>
 
-// Where a town stands and on which side its sea lies (0 = north, counted
-// clockwise in steps of 45 degrees).
-struct TownSite {
-    int x = 0, y = 0;
-    int seaDirection = 0;
+struct Point {
+    double x = 0, y = 0;
 };
+using Polygon = std::vector<Point>;
 
-// The 2400 × 1800 sea map: open sea, shallows, beaches and land, with land
-// under every town and the sea on the side each town faces.
-Canvas MakeSeaMap(const std::vector<TownSite>& towns);
+// Reads the land polygons, one per line: "name: x,y x,y ...".
+std::vector<Polygon> ReadCoast(const std::string& file);
+
+// The 2400 × 1800 sea map: land inside the polygons with a ragged coast,
+// beaches, meadows and woods inland, and the sea growing darker away from
+// the shore.
+Canvas MakeSeaMap(const std::vector<Polygon>& land);
 
 // Smooth deterministic noise in [0, 1).
 double Noise(double x, double y, unsigned seed);

@@ -1,0 +1,50 @@
+#include "OffscreenGraphics.h"
+
+#include "CNYXFont.h"
+#include "EditorStrings.h"
+#include "Nyx2D.h"
+#include "NyxBinding.h"
+
+namespace {
+constexpr const char* kFontTable = "./scripts/ttffonts.ini";
+}
+
+std::unique_ptr<OffscreenGraphics> OffscreenGraphics::Start(std::string& error) {
+    GraphicsSettings settings;
+    if (!nyx2d_Init("./", settings) || !nyx2d_InitHardware(settings)) {
+        error = "the graphics library \"" + settings.libraryFile + "\" cannot be started";
+        return nullptr;
+    }
+    std::string archive = ReadEditorStringsKey("strings.dat", "g_archiveName", "vdarch0.cpr");
+    nyx2d_Open2DArchive(archive.c_str());
+    nyx_SetCodePage(static_cast<unsigned>(g_CodePageApp));
+    for (int i = 0; i < kEditorFontCount; ++i)
+        g_clFont[i].LoadFromINI(kFontTable, i);
+    return std::unique_ptr<OffscreenGraphics>(new OffscreenGraphics());
+}
+
+OffscreenGraphics::~OffscreenGraphics() {
+    for (auto& font : g_clFont)
+        font.Free();
+    nyx_CleanUp();
+    nyx2d_Close2DArchive();
+    nyx2d_Shutdown();
+}
+
+NyxScreen OffscreenGraphics::CreateScreen(int width, int height) {
+    m_host = NyxHostWindow{&OffscreenGraphics::Present, this};
+    NyxScreenParams params{width, height, 32, 0, 0};
+    return nyx_InitScreen(&m_host, 0, nullptr, &params);
+}
+
+void OffscreenGraphics::Present(void* context, const uint32_t* pixels, int32_t width,
+                                int32_t height, int32_t stride) {
+    auto* self = static_cast<OffscreenGraphics*>(context);
+    self->m_width = width;
+    self->m_height = height;
+    self->m_frame.resize(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y)
+        std::copy(pixels + static_cast<size_t>(y) * stride,
+                  pixels + static_cast<size_t>(y) * stride + width,
+                  self->m_frame.begin() + static_cast<ptrdiff_t>(y) * width);
+}
