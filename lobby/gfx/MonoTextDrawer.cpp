@@ -35,6 +35,9 @@ TextSize MonoTextDrawer::textExtent(const TextFont& font, std::string_view text)
 void MonoTextDrawer::drawText(const TextFont& font, int x, int y, std::string_view text,
                               std::uint32_t colorRef) {
     const auto& mono = static_cast<const MonoFont&>(font);
+    if (m_clipped && (m_clipRight < 0 || m_clipBottom < 0 || m_clipLeft >= m_page.GetWidth() ||
+                      m_clipTop >= m_page.GetHeight()))
+        return;
     std::uint32_t pixel =
         m_page.pixelFromRGB(colorRef & 0xFF, colorRef >> 8 & 0xFF, colorRef >> 16 & 0xFF);
     // Text ignores the page's own clip rectangle, as text on a device

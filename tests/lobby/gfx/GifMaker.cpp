@@ -1,0 +1,64 @@
+#include "GifMaker.h"
+
+#include <gif_lib.h>
+
+namespace gfxtest {
+
+namespace {
+
+int Write(GifFileType* gif, const GifByteType* bytes, int count) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + count);
+    return count;
+}
+
+void PutImage(GifFileType* gif, const GifSpec& spec, const std::vector<std::uint8_t>& indices) {
+    EGifPutImageDesc(gif, 0, 0, spec.width, spec.height, spec.interlaced, nullptr);
+    std::vector<int> order;
+    if (spec.interlaced) {
+        const int passes[4][2] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+        for (const auto& pass : passes)
+            for (int y = pass[0]; y < spec.height; y += pass[1])
+                order.push_back(y);
+    } else {
+        for (int y = 0; y < spec.height; ++y)
+            order.push_back(y);
+    }
+    for (int y : order) {
+        std::vector<GifPixelType> row(indices.begin() + y * spec.width,
+                                      indices.begin() + (y + 1) * spec.width);
+        EGifPutLine(gif, row.data(), spec.width);
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> MakeGif(const GifSpec& spec) {
+    std::vector<std::uint8_t> out;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&out, Write, &error);
+    EGifSetGifVersion(gif, true);
+    ColorMapObject* map = nullptr;
+    if (!spec.colors.empty()) {
+        int count = static_cast<int>(spec.colors.size() / 3);
+        std::vector<GifColorType> colors(count);
+        for (int i = 0; i < count; ++i)
+            colors[i] =
+                GifColorType{spec.colors[i * 3], spec.colors[i * 3 + 1], spec.colors[i * 3 + 2]};
+        map = GifMakeMapObject(count, colors.data());
+    }
+    EGifPutScreenDesc(gif, spec.width, spec.height, 8, 0, map);
+    if (spec.transparentIndex >= 0 || spec.controlWithoutTransparency) {
+        GifByteType control[4] = {static_cast<GifByteType>(spec.transparentIndex >= 0 ? 1 : 0), 0,
+                                  0, static_cast<GifByteType>(std::max(spec.transparentIndex, 0))};
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
+    }
+    PutImage(gif, spec, spec.indices);
+    if (spec.secondImage)
+        PutImage(gif, spec, std::vector<std::uint8_t>(spec.indices.size(), 1));
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    return out;
+}
+
+} // namespace gfxtest
