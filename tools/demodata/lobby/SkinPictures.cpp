@@ -94,7 +94,7 @@ const char* glyph(char c) {
     case '?':
         return ".XXX.X...X....X...X...X.......X....";
     case '_':
-        return "...................................XXXXX"; // sits on the baseline
+        return "..............................XXXXX";
     case 'x':
         return ".....X...X.X.X...X...X.X.X...X.....";
     default:
@@ -300,12 +300,20 @@ Canvas background() {
     return c;
 }
 
+// Caption buttons are light (their captions are drawn in black); symbol
+// buttons are blue with a white symbol.
 Canvas button(int w, int h, int state, const char* symbol = nullptr) {
-    Rgb top = state == 2 ? Rgb{20, 50, 74} : state == 1 ? Rgb{70, 130, 168} : Rgb{50, 104, 140};
-    Rgb bottom = state == 2 ? Rgb{36, 80, 110} : state == 1 ? Rgb{36, 84, 118} : Rgb{24, 60, 88};
+    Rgb top, bottom;
+    if (symbol) {
+        top = state == 2 ? Rgb{20, 50, 74} : state == 1 ? Rgb{70, 130, 168} : Rgb{50, 104, 140};
+        bottom = state == 2 ? Rgb{36, 80, 110} : state == 1 ? Rgb{36, 84, 118} : Rgb{24, 60, 88};
+    } else {
+        top = state == 2 ? Rgb{196, 160, 92} : state == 1 ? Rgb{255, 236, 184} : Rgb{240, 220, 168};
+        bottom = state == 2 ? Rgb{232, 208, 150} : state == 1 ? Rgb{226, 190, 110} : Rgb{204, 168, 96};
+    }
     Canvas c(w, h);
     c.verticalGradient(0, 0, w, h, top, bottom);
-    c.bevel(0, 0, w, h, state == 1 ? kGold : kLight, kDark, state == 2);
+    c.bevel(0, 0, w, h, state == 1 ? Rgb{255, 250, 230} : kLight, kDark, state == 2);
     if (symbol) {
         int scale = h >= 16 ? 2 : 1;
         int gx = (w - 5 * scale) / 2 + (state == 2), gy = (h - 7 * scale) / 2 + (state == 2);
@@ -316,15 +324,16 @@ Canvas button(int w, int h, int state, const char* symbol = nullptr) {
 
 Canvas header(int w, int state) {
     Canvas c(w, 18);
-    Rgb top = state == 1 ? Rgb{60, 112, 146} : state == 2 ? Rgb{24, 56, 80} : kHeader;
-    c.verticalGradient(0, 0, w, 18, top, kBar);
-    c.bevel(0, 0, w, 18, kLight, kDark, state == 2);
+    Rgb top = state == 1 ? Rgb{255, 240, 200} : state == 2 ? Rgb{200, 170, 110} : Rgb{236, 218, 170};
+    Rgb bottom = state == 2 ? Rgb{226, 204, 150} : Rgb{196, 164, 100};
+    c.verticalGradient(0, 0, w, 18, top, bottom);
+    c.bevel(0, 0, w, 18, Rgb{255, 250, 230}, kDark, state == 2);
     return c;
 }
 
 // Arrow buttons and thumb parts of the scroll bars, 16 pixels wide.
 Canvas arrow(bool up, int state) {
-    Canvas c = button(16, 16, state);
+    Canvas c = button(16, 16, state, " ");
     for (int row = 0; row < 5; ++row) {
         int y = up ? 5 + row : 10 - row;
         c.fill(8 - row - 1 + (state == 2), y + (state == 2), row * 2 + 1, 1, Rgb{240, 240, 240});
@@ -400,7 +409,7 @@ Indexed shape() {
 
 // One frame of the information panel's animation: a ship on the waves.
 Indexed seaFrame(int frame, int frames) {
-    const int w = 384, h = 132;
+    const int w = 384, h = 128;
     Indexed img(w, h);
     for (int i = 0; i < 32; ++i)
         img.palette.push_back(mix(Rgb{18, 40, 70}, Rgb{120, 170, 200}, i / 31.0)); // sky

@@ -1,0 +1,6 @@
+#include "ToolHost.h"
+
+void ToolHost::dispatch(const ElementEvent& event) {
+    if (event.kind == ElementEvent::RecreatePage)
+        m_page.Create(nullptr, m_width, m_height, 16);
+}
