@@ -109,7 +109,8 @@ void LoadEditorStrings(const std::filesystem::path& file) {
         text = text.substr(0, std::min(text.size(), kTextLimit - 1));
         text = text.substr(0, text.find('\0'));
         // 211 texts of at most 500 bytes always fit the pool.
-        std::memcpy(g_pool + next, text.data(), text.size());
+        if (!text.empty())
+            std::memcpy(g_pool + next, text.data(), text.size());
         g_pool[next + text.size()] = '\0';
         g_offset[i] = next;
         g_length[i] = text.size();

@@ -69,10 +69,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort();
     g_dir = pattern;
     std::atexit(RemoveDir);
-    // Relative names then resolve inside the folder, where "scripts/" never
-    // exists, so the archive path is taken.
-    std::error_code error;
-    std::filesystem::current_path(g_dir, error);
     return 0;
 }
 
@@ -88,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(arc_AppendArchive(container, archive.c_str()) == 1);
         ArcContainer previous = SetCurrentArchive(container);
         NYX2DProfileLoader reader;
-        Exercise(reader, "./scripts/fuzz.ini");
+        Exercise(reader, "./scripts/fuzz.ini"); // relative, not on disk
         SetCurrentArchive(previous);
         arc_ReleaseContainer(container);
     }
