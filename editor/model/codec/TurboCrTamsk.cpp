@@ -69,21 +69,57 @@ std::size_t RunLength(const std::uint8_t* p, std::uint8_t value, std::size_t lim
     return i;
 }
 
-// The encoder of one call. Its output is fixed bit for bit: every search looks
-// at every candidate of the window, so speed comes only from doing each look
-// cheaply, never from looking at fewer.
+// Window positions that share a key (the first two, three or four bytes),
+// newest first. At most 510 positions are alive, so a small hashed table
+// serves: it stays in cache and costs a small map little to clear. A bucket
+// may hold positions of other keys; every user checks for them.
+class Chain {
+public:
+    void Init(std::size_t n) {
+        unsigned bits = 13;
+        while (bits > 10 && (std::size_t{1} << bits) > 4 * n)
+            --bits;
+        m_shift = 32 - bits;
+        m_head.assign(std::size_t{1} << bits, -1);
+    }
+
+    std::int64_t Head(std::uint32_t key) const { return m_head[Bucket(key)]; }
+    std::int64_t Next(std::int64_t position) const {
+        return m_prev[static_cast<std::size_t>(position) & kRingMask];
+    }
+
+    void Insert(std::uint32_t key, std::size_t position) {
+        std::int32_t& head = m_head[Bucket(key)];
+        m_prev[position & kRingMask] = head;
+        head = static_cast<std::int32_t>(position);
+    }
+
+    // A ring of 512 rather than 510 links: a link is only followed from a
+    // position inside the window, whose link is not overwritten by then.
+    static constexpr std::size_t kRingSize = 512;
+
+private:
+    static constexpr std::size_t kRingMask = kRingSize - 1;
+
+    std::size_t Bucket(std::uint32_t key) const { return (key * 0x9E3779B1u) >> m_shift; }
+
+    std::vector<std::int32_t> m_head;
+    std::array<std::int32_t, kRingSize> m_prev{};
+    unsigned m_shift = 16;
+};
+
+// The encoder of one call. Its output is fixed bit for bit: each search must
+// find the longest match of all candidates in the window, the newest on a
+// tie. It gets there without measuring all of them: when some candidate
+// shares four bytes, only those that do can win, and they sit on their own
+// chain; when none does, the newest candidate sharing three (or else two)
+// bytes is the answer and needs no measuring at all.
 class Encoder {
 public:
     Encoder(const std::uint8_t* source, std::uint8_t* destination, std::size_t n)
         : m_in(source), m_out(destination), m_n(n) {
-        // The key is 16 bits; small inputs hash it into a smaller table so a
-        // call on a map does not have to clear 256 KiB. Candidates of other
-        // keys that share a bucket fail the length check (length < 2).
-        unsigned bits = 16;
-        while (bits > 10 && (std::size_t{1} << (bits - 2)) > n)
-            --bits;
-        m_hashShift = 32 - bits;
-        m_head.assign(std::size_t{1} << bits, -1);
+        for (auto& chain : m_chains)
+            chain.Init(n);
     }
 
     // Returns the block size, or 0 when the output reached the input's size.
@@ -130,50 +166,95 @@ private:
     // Longest match among the window's candidates, the most recent on a tie;
     // 0 when there is none.
     std::size_t Search(std::size_t p, std::size_t& distance) const {
-        const std::uint8_t* q = m_in + p;
         const std::size_t limit = m_n - p;
         const std::int64_t lowest =
             std::max<std::int64_t>(0, static_cast<std::int64_t>(p) - kWindow);
-        std::size_t best = 1; // a real candidate matches at least its 2-byte key
-        std::int64_t c = m_head[Hash(q)];
-        while (c >= lowest) {
+        // Most positions of most inputs have no candidate at all: one look.
+        const std::int64_t newest2 = Newest(0, p, lowest);
+        if (newest2 < 0)
+            return 0;
+        if (limit >= 4) {
+            const std::size_t length = Longest(p, lowest, distance);
+            if (length != 0)
+                return length;
+        }
+        // No candidate shares four bytes (or only three remain): every
+        // candidate sharing three bytes matches exactly three, so the newest
+        // wins; failing that, the same holds for two.
+        const std::int64_t newest3 = limit >= 3 ? Newest(1, p, lowest) : -1;
+        const std::int64_t winner = newest3 >= 0 ? newest3 : newest2;
+        distance = p - static_cast<std::size_t>(winner);
+        return newest3 >= 0 ? 3 : 2;
+    }
+
+    // The newest window position sharing the first level + 2 bytes with p;
+    // -1 for none.
+    std::int64_t Newest(std::size_t level, std::size_t p, std::int64_t lowest) const {
+        const std::size_t bytes = level + 2;
+        const std::uint32_t key = Key(p, bytes);
+        const Chain& chain = m_chains[level];
+        for (std::int64_t c = chain.Head(key); c >= lowest; c = chain.Next(c)) {
+            if (Key(static_cast<std::size_t>(c), bytes) == key)
+                return c;
+        }
+        return -1;
+    }
+
+    // Longest match of at least four bytes, the newest on a tie; 0 for none.
+    std::size_t Longest(std::size_t p, std::int64_t lowest, std::size_t& distance) const {
+        const std::uint8_t* q = m_in + p;
+        const std::size_t limit = m_n - p;
+        const Chain& chain = m_chains[2];
+        std::size_t best = 3;
+        for (std::int64_t c = chain.Head(Load32(q)); c >= lowest; c = chain.Next(c)) {
             const std::uint8_t* s = m_in + c;
             // Only a longer match counts, so one that differs at byte `best`
             // cannot win and need not be measured.
-            if (s[best] == q[best]) {
-                const std::size_t length = MatchLength(s, q, limit);
-                if (length > best) {
-                    best = length;
-                    distance = p - static_cast<std::size_t>(c);
-                    if (length == limit)
-                        break;
-                }
+            if (s[best] != q[best])
+                continue;
+            const std::size_t length = MatchLength(s, q, limit);
+            if (length > best) {
+                best = length;
+                distance = p - static_cast<std::size_t>(c);
+                // Nothing is longer than the rest of the input.
+                if (length == limit)
+                    break;
             }
-            c = m_prev[static_cast<std::size_t>(c) & kRingMask];
         }
-        return best >= 2 ? best : 0;
+        return best >= 4 ? best : 0;
     }
 
-    std::size_t Hash(const std::uint8_t* p) const {
-        const std::uint32_t key = p[0] | (std::uint32_t{p[1]} << 8);
-        return (key * 0x9E3779B1u) >> m_hashShift;
+    // The first `bytes` (2 to 4) bytes at position q, which must all lie
+    // inside the input.
+    std::uint32_t Key(std::size_t q, std::size_t bytes) const {
+        if (q + 4 <= m_n)
+            return Load32(m_in + q) &
+                   static_cast<std::uint32_t>((std::uint64_t{1} << (8 * bytes)) - 1);
+        std::uint32_t key = 0;
+        for (std::size_t i = 0; i < bytes; ++i)
+            key |= std::uint32_t{m_in[q + i]} << (8 * i);
+        return key;
     }
 
+    // A position gets a key of j bytes when a byte follows them: only then
+    // can a later search with j bytes left find it.
     void Insert(std::size_t q) {
-        // The key of the last position would need a byte past the input; no
-        // search follows it anyway.
-        if (q + 1 >= m_n)
+        if (q + 4 < m_n) {
+            const std::uint32_t key = Load32(m_in + q);
+            m_chains[0].Insert(key & 0xFFFF, q);
+            m_chains[1].Insert(key & 0xFFFFFF, q);
+            m_chains[2].Insert(key, q);
             return;
-        const std::size_t h = Hash(m_in + q);
-        m_prev[q & kRingMask] = m_head[h];
-        m_head[h] = static_cast<std::int32_t>(q);
+        }
+        for (std::size_t shared = 2; q + shared < m_n; ++shared)
+            m_chains[shared - 2].Insert(Key(q, shared), q);
     }
 
     // Positions older than the ring can never be candidates again, so a long
     // match only inserts its tail.
     void InsertRange(std::size_t from, std::size_t to) {
-        if (to - from > kRingSize)
-            from = to - kRingSize;
+        if (to - from > Chain::kRingSize)
+            from = to - Chain::kRingSize;
         for (std::size_t q = from; q < to; ++q)
             Insert(q);
     }
@@ -213,17 +294,10 @@ private:
         m_bits -= 32;
     }
 
-    // A ring of 512 rather than 510 slots: a slot is only read for positions
-    // inside the window, which are never overwritten by then.
-    static constexpr std::size_t kRingSize = 512;
-    static constexpr std::size_t kRingMask = kRingSize - 1;
-
     const std::uint8_t* m_in;
     std::uint8_t* m_out;
     std::size_t m_n;
-    std::vector<std::int32_t> m_head;
-    std::array<std::int32_t, kRingSize> m_prev{};
-    unsigned m_hashShift = 16;
+    std::array<Chain, 3> m_chains; // keys of 2, 3 and 4 bytes
     std::uint64_t m_acc = 0;
     unsigned m_bits = 0;
     std::size_t m_words = 0;
