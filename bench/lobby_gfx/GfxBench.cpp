@@ -1,8 +1,7 @@
+#include "GifMaker.h"
 #include "gfx/CNUVImage.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/GifLoader.h"
-
-#include "GifMaker.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -17,9 +16,9 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 void CountPixels(benchmark::State& state, std::int64_t pixelsPerIteration) {
-    state.counters["MPix/s"] = benchmark::Counter(
-        static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
-        benchmark::Counter::kIsRate);
+    state.counters["MPix/s"] =
+        benchmark::Counter(static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
+                           benchmark::Counter::kIsRate);
     state.SetBytesProcessed(pixelsPerIteration * 2 * state.iterations());
 }
 
@@ -67,8 +66,7 @@ void BM_MemcpyRows(benchmark::State& state) {
     std::vector<std::uint8_t> target(kWidth * kHeight * 2);
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y)
-            std::memcpy(target.data() + y * kWidth * 2, source.data() + y * kWidth * 2,
-                        kWidth * 2);
+            std::memcpy(target.data() + y * kWidth * 2, source.data() + y * kWidth * 2, kWidth * 2);
         benchmark::ClobberMemory();
     }
     CountPixels(state, kWidth * kHeight);
@@ -97,7 +95,8 @@ const std::vector<std::uint8_t>& GifFile(int kind) {
         std::mt19937 random(1);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                int index = kind == 0 ? ((x / 40) * 16 + y / 30) % 256 : (x + y + random() % 24) % 256;
+                int index =
+                    kind == 0 ? ((x / 40) * 16 + y / 30) % 256 : (x + y + random() % 24) % 256;
                 spec.indices.push_back(static_cast<std::uint8_t>(index));
             }
         files[kind] = gfxtest::MakeGif(spec);
