@@ -1,0 +1,332 @@
+#include "Commands.h"
+
+#include "CTessaroDoc.h"
+#include "DataFolder.h"
+#include "MapJson.h"
+#include "MapValidator.h"
+#include "RandomDistribution.h"
+#include "RandomSource.h"
+#include "SafeFile.h"
+#include "StderrPrompter.h"
+#include "TurboCrTamsk.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kToolHelp =
+    R"(Usage: tessaro-cli [--data DIR] COMMAND [ARGS] [--help]
+
+Works on the maps of the map editor with the editor's own core.
+
+Commands:
+  info FILE                  print a .tsd or .gmf map as JSON
+  new --towns N [--random] [--seed S] OUT
+                             make a new map of N towns (16..40), written as
+                             .tsd or exported as .gmf by the extension of OUT
+  convert IN OUT             .gmf to .tsd (import, save) or .tsd to .gmf
+                             (load, export)
+  compress IN OUT            one raw codec block from the bytes of IN
+  decompress IN OUT          the bytes of one raw codec block
+  validate FILE              one line per broken rule of a map
+
+Options:
+  --data DIR   the game data folder (strings.dat, the game archive, scripts/);
+               it becomes the working directory. Default: the program's folder.
+               Accepted before or after the command name.
+  --help       this text, or the command's own with a command name
+
+File names are taken relative to the directory the tool was started in.
+Exit status: 0 success; 1 bad input, refusal or failed operation (one line
+on standard error); 2 wrong usage.
+)";
+
+constexpr const char* kInfoHelp =
+    R"(Usage: tessaro-cli info FILE
+
+Loads FILE as the editor would (.tsd: open; .gmf: import) and prints one JSON
+object on standard output, texts in UTF-8:
+  {"townCount", "inSystemCount", "typeCounts": [3 numbers], "comment",
+   "effectiveLeft": [22 numbers], "normalLeft": [22 numbers],
+   "productionTotal", "assignedTotal", "exportState",
+   "towns": [40 x {"slot", "inSystem": true/false, "name",
+                   "type": 0/1/2/255, "picture": 0..255,
+                   "effective": [goods], "normal": [goods]}]}
+exportState: 0 complete, 1 towns missing, 2 productions left.
+A game map file with more than 40 towns or with slot numbers of 40 and
+above loads with a warning on standard error.
+)";
+
+constexpr const char* kNewHelp =
+    R"(Usage: tessaro-cli new --towns N [--random] [--seed S] OUT
+
+Makes a new map of N towns (16..40) as File/New does. With --random the
+remaining towns are placed at random and then the remaining productions
+handed out; --seed S (a number) makes the draw repeatable, otherwise the
+generator is seeded from the millisecond clock. OUT ending in .tsd is saved
+as an editor file; ending in .gmf it is exported as a game map, which is
+refused for an incomplete map (without --random a new map is incomplete).
+)";
+
+constexpr const char* kConvertHelp =
+    R"(Usage: tessaro-cli convert IN OUT
+
+Reads IN by its extension (.tsd: open; .gmf: import) and writes OUT by its
+extension (.tsd: save; .gmf: export). Exporting an incomplete map is refused
+with the editor's messages.
+)";
+
+constexpr const char* kCompressHelp =
+    R"(Usage: tessaro-cli compress IN OUT
+
+Writes the bytes of IN as one codec block (4-byte header, then the body).
+)";
+
+constexpr const char* kDecompressHelp =
+    R"(Usage: tessaro-cli decompress IN OUT
+
+Writes the bytes that the codec block in IN decodes to. A damaged block is
+refused and nothing is written.
+)";
+
+constexpr const char* kValidateHelp =
+    R"(Usage: tessaro-cli validate FILE
+
+Loads FILE like info and prints one line per broken rule of the map on
+standard output, each starting with the rule ("town type", "type count",
+"town count", "type limit", "budget", "both kinds", "production limit",
+"productions", "file") and naming the slot or good. Prints nothing and exits
+0 when the map keeps every rule; exits 1 when a line was printed.
+)";
+
+constexpr std::size_t kRawFileLimit = 256u << 20;
+
+enum class MapKind { Unknown, Tsd, Gmf };
+
+MapKind KindOf(const std::filesystem::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".tsd")
+        return MapKind::Tsd;
+    if (ext == ".gmf")
+        return MapKind::Gmf;
+    return MapKind::Unknown;
+}
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "tessaro-cli: %s\n", line.c_str());
+    return kExitFailed;
+}
+
+int Usage(const std::string& line) {
+    std::fprintf(stderr, "tessaro-cli: %s (see tessaro-cli --help)\n", line.c_str());
+    return kExitUsage;
+}
+
+std::string Name(const std::filesystem::path& file) {
+    return file.string();
+}
+
+// Loads a map by its extension; an empty answer means loaded, otherwise the
+// one line that says why not. Things the file breaks that the model had to
+// repair on the way in go to `notes`.
+std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
+                    std::vector<std::string>& notes) {
+    switch (KindOf(file)) {
+    case MapKind::Tsd:
+        if (!std::filesystem::is_regular_file(file))
+            return "cannot read " + Name(file);
+        if (!doc.LoadDocument(file))
+            return Name(file) + ": not a readable editor map (damaged or cut short)";
+        return {};
+    case MapKind::Gmf: {
+        const GmfImportReport report = doc.ImportGameMap(file);
+        switch (report.status) {
+        case GmfImportStatus::CannotRead:
+            return "cannot read " + Name(file);
+        case GmfImportStatus::Damaged:
+            return Name(file) + ": not a readable game map (damaged or cut short)";
+        case GmfImportStatus::TooManyTowns:
+            notes.push_back("file: " + std::to_string(report.fileTownCount) +
+                            " towns, more than 40; the towns and names were not taken");
+            break;
+        case GmfImportStatus::Imported:
+            break;
+        }
+        if (report.skippedEntries > 0)
+            notes.push_back("file: " + std::to_string(report.skippedEntries) +
+                            " towns with a slot number of 40 or above were skipped");
+        return {};
+    }
+    case MapKind::Unknown:
+        break;
+    }
+    return Name(file) + ": unknown map type (expected .tsd or .gmf)";
+}
+
+// Writes a map by the extension of `file`.
+int WriteMap(CTessaroDoc& doc, const std::filesystem::path& file) {
+    switch (KindOf(file)) {
+    case MapKind::Tsd:
+        return doc.SaveDocument(file) ? kExitOk : Fail("cannot write " + Name(file));
+    case MapKind::Gmf:
+        // The refusals and the write failure show the editor's own messages.
+        if (!doc.CheckExportable() || !doc.ExportGameMap(file))
+            return kExitFailed;
+        return kExitOk;
+    case MapKind::Unknown:
+        break;
+    }
+    return Fail(Name(file) + ": unknown map type (expected .tsd or .gmf)");
+}
+
+std::optional<long> Number(const std::string& text) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+int Info(const CommandContext& c) {
+    CTessaroDoc doc(c.prompter);
+    std::vector<std::string> notes;
+    const std::string error = LoadMap(doc, c.File(0), notes);
+    if (!error.empty())
+        return Fail(error);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
+    std::printf("%s\n", FormatJson(MapToJson(doc)).c_str());
+    return kExitOk;
+}
+
+int Validate(const CommandContext& c) {
+    CTessaroDoc doc(c.prompter);
+    std::vector<std::string> lines;
+    const std::string error = LoadMap(doc, c.File(0), lines);
+    if (!error.empty())
+        return Fail(error);
+    for (std::string& line : ValidateMap(doc.State()))
+        lines.push_back(std::move(line));
+    for (const std::string& line : lines)
+        std::printf("%s\n", line.c_str());
+    return lines.empty() ? kExitOk : kExitFailed;
+}
+
+int New(const CommandContext& c) {
+    const auto towns = c.args.values.find("--towns");
+    if (towns == c.args.values.end())
+        return Usage("new: --towns N is required");
+    const std::optional<long> count = Number(towns->second);
+    if (!count || *count < kMinTownCount || *count > kMaxTowns)
+        return Usage("new: --towns must be a number from 16 to 40");
+    std::optional<long> seed;
+    if (const auto s = c.args.values.find("--seed"); s != c.args.values.end()) {
+        seed = Number(s->second);
+        if (!seed || *seed < 0 || *seed > 0xFFFFFFFFL)
+            return Usage("new: --seed must be a number from 0 to 4294967295");
+    }
+
+    CTessaroDoc doc(c.prompter);
+    doc.ResetMap();
+    doc.SetTownCount(static_cast<int>(*count), false);
+    if (c.args.Has("--random")) {
+        GameRandom& random = ProgramRandom();
+        if (seed)
+            random.Seed(static_cast<std::uint32_t>(*seed));
+        else
+            SeedProgramRandom();
+        DistributeRemainingTowns(doc, random, c.data.Records(), TownPictureList::Read());
+        if (!DistributeRemainingProductions(doc, random))
+            return kExitFailed;
+    }
+    return WriteMap(doc, c.File(0));
+}
+
+int Convert(const CommandContext& c) {
+    CTessaroDoc doc(c.prompter);
+    std::vector<std::string> notes;
+    const std::string error = LoadMap(doc, c.File(0), notes);
+    if (!error.empty())
+        return Fail(error);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
+    return WriteMap(doc, c.File(1));
+}
+
+int Compress(const CommandContext& c) {
+    const auto bytes = ReadWholeFile(c.File(0), kRawFileLimit);
+    if (!bytes)
+        return Fail("cannot read " + Name(c.File(0)));
+    const std::vector<std::uint8_t> block = CTurboCr::Compress(*bytes);
+    return WriteFileReplacing(c.File(1), block) ? kExitOk : Fail("cannot write " + Name(c.File(1)));
+}
+
+int Decompress(const CommandContext& c) {
+    const auto block = ReadWholeFile(c.File(0), kRawFileLimit);
+    if (!block)
+        return Fail("cannot read " + Name(c.File(0)));
+    const std::optional<std::size_t> size = CTurboCr::DecodedSize(*block);
+    if (!size)
+        return Fail(Name(c.File(0)) + ": not a codec block (shorter than its header)");
+    if (*size > kRawFileLimit)
+        return Fail(Name(c.File(0)) + ": the block announces " + std::to_string(*size) +
+                    " bytes, more than this tool decodes");
+    std::vector<std::uint8_t> bytes(*size);
+    if (!CTurboCr::Decompress(*block, bytes))
+        return Fail(Name(c.File(0)) + ": damaged block (its body does not match its header)");
+    return WriteFileReplacing(c.File(1), bytes) ? kExitOk : Fail("cannot write " + Name(c.File(1)));
+}
+
+struct Command {
+    std::string_view name;
+    int files;
+    const char* help;
+    int (*run)(const CommandContext&);
+};
+
+constexpr Command kCommands[] = {
+    {"info", 1, kInfoHelp, Info},
+    {"new", 1, kNewHelp, New},
+    {"convert", 2, kConvertHelp, Convert},
+    {"compress", 2, kCompressHelp, Compress},
+    {"decompress", 2, kDecompressHelp, Decompress},
+    {"validate", 1, kValidateHelp, Validate},
+};
+
+const Command* Find(std::string_view name) {
+    for (const Command& command : kCommands)
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+} // namespace
+
+std::filesystem::path CommandContext::File(std::size_t index) const {
+    const std::filesystem::path file = args.files.at(index);
+    return file.is_absolute() ? file : startDir / file;
+}
+
+const char* CommandHelp(std::string_view command) {
+    if (command.empty())
+        return kToolHelp;
+    const Command* found = Find(command);
+    return found ? found->help : nullptr;
+}
+
+int CommandFileCount(std::string_view command) {
+    const Command* found = Find(command);
+    return found ? found->files : -1;
+}
+
+int RunCommand(const CommandContext& context) {
+    return Find(context.args.command)->run(context);
+}

@@ -1,0 +1,30 @@
+// The commands of tessaro-cli. Each answers the exit status: 0 success,
+// 1 bad input, a refusal or a failed operation, 2 wrong usage.
+#pragma once
+
+#include "CliArgs.h"
+
+#include <filesystem>
+#include <string_view>
+
+class DataFolder;
+class StderrPrompter;
+
+enum ExitStatus { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+struct CommandContext {
+    const CliArgs& args;
+    DataFolder& data;
+    StderrPrompter& prompter;
+    // File names on the command line are relative to where the tool started.
+    std::filesystem::path startDir;
+
+    std::filesystem::path File(std::size_t index) const;
+};
+
+// The help text of a command ("" for the whole tool); nullptr when unknown.
+const char* CommandHelp(std::string_view command);
+// How many file names a command takes; -1 when the command is unknown.
+int CommandFileCount(std::string_view command);
+
+int RunCommand(const CommandContext& context);

@@ -1,0 +1,31 @@
+// The game data the tool works on, set up the way the editor's frame sets it
+// up: the string table, the game archive made current, the town records.
+#pragma once
+
+#include "Archiver.h"
+#include "TownTables.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class DataFolder {
+public:
+    DataFolder() = default;
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // `dir` given: it becomes the data folder and the working directory.
+    // Otherwise the data folder is the executable's folder and the working
+    // directory stays. False (with a reason) when `dir` cannot be entered.
+    bool Open(const std::optional<std::string>& dir, std::string& error);
+
+    const std::filesystem::path& Path() const { return m_path; }
+    const TownRecords& Records() const { return m_records; }
+
+private:
+    std::filesystem::path m_path;
+    ArcContainer m_archive = nullptr;
+    TownRecords m_records{};
+};
