@@ -116,6 +116,27 @@ TEST(TurboCrCompress, WritesExactBlocks) {
     for (int k = 2; k <= 8; ++k)
         farMatch.Put((1u << k) - 1, k);
     farMatch.Put(7, 9);
+    // A match that ends two bytes before the end leaves a search with only
+    // two bytes to go, whose candidate is the match's own last byte.
+    Bytes periodic;
+    for (int i = 0; i < 40; ++i)
+        periodic.push_back(static_cast<std::uint8_t>('a' + i % 8));
+    const Bytes tail = Cat(periodic, {'h', 'h'});
+    const Bytes tailBlock = Fields()
+                                .Put(42, 32)
+                                .Literals(Bytes(periodic.begin(), periodic.begin() + 8))
+                                .Put(1, 1) // distance 8: class 2, extra 1
+                                .Put(2, 3)
+                                .Put(1, 3)
+                                .Put(3, 2) // length 32: groups 11, 111, 1111, 00101
+                                .Put(7, 3)
+                                .Put(15, 4)
+                                .Put(5, 5)
+                                .Put(1, 1) // distance 1, length 2
+                                .Put(0, 3)
+                                .Put(0, 1)
+                                .Put(0, 2)
+                                .Finish();
     // The same repeat 511 bytes back is out of reach: all literals, stored.
     const Bytes beyond = Cat(NoRepeatedPairs(511), NoRepeatedPairs(511));
 
@@ -131,6 +152,7 @@ TEST(TurboCrCompress, WritesExactBlocks) {
         {"a completed word reaching n stores", reachesN, StoredBlock(reachesN)},
         {"distance 510", Cat(window, window), farMatch.Finish()},
         {"511 back is not found", beyond, StoredBlock(beyond)},
+        {"search two bytes before the end", tail, tailBlock},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,8 +191,9 @@ TEST(TurboCrCompress, StaysInsideTheDestination) {
 }
 
 // Inputs built to exercise the search: copies from anywhere in and just out
-// of the window (overlapping ones included), runs, and small alphabets, so
-// that chains are long and ties between candidates are common.
+// of the window (overlapping ones included), runs, now and then longer than
+// the window, and small alphabets, so that chains are long and ties between
+// candidates are common.
 Bytes Generated(std::mt19937& random, std::size_t n) {
     const unsigned alphabet = std::array<unsigned, 5>{2, 3, 4, 16, 256}[random() % 5];
     Bytes b;
@@ -180,13 +203,14 @@ Bytes Generated(std::mt19937& random, std::size_t n) {
             b.push_back(static_cast<std::uint8_t>(random() % alphabet));
             break;
         case 1:
-            b.insert(b.end(), 1 + random() % 12, static_cast<std::uint8_t>(random() % alphabet));
+            b.insert(b.end(), 1 + random() % (random() % 32 == 0 ? 700 : 12),
+                     static_cast<std::uint8_t>(random() % alphabet));
             break;
         default: {
             if (b.empty())
                 break;
             const std::size_t distance = 1 + random() % std::min<std::size_t>(b.size(), 530);
-            const std::size_t length = 1 + random() % 40;
+            const std::size_t length = 1 + random() % (random() % 32 == 0 ? 1200 : 40);
             for (std::size_t i = 0; i < length; ++i)
                 b.push_back(b[b.size() - distance]);
         }
