@@ -1,0 +1,39 @@
+// The font table read through the profile reader and loaded by the six
+// fonts, on any file text, with our graphics library making the fonts.
+#include "CNYXFont.h"
+#include "NYX2DProfileLoader.h"
+#include "NyxBinding.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                   "bin" / "ddraw_dll.so";
+    if (!nyx_LoadDll(library.c_str()) || !nyx_InitHardware())
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    char path[] = "/tmp/fuzz-fonts-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        return 0;
+    bool written = write(fd, data, size) == static_cast<ssize_t>(size);
+    close(fd);
+    if (written) {
+        for (int i = 0; i < kEditorFontCount; ++i) {
+            CNYXFont font;
+            font.LoadFromINI(path, i);
+            if (font.SpaceWidth() > 50 || (font.IsLoaded() && !font.Face()))
+                __builtin_trap();
+        }
+    }
+    unlink(path);
+    return 0;
+}
