@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -80,13 +81,14 @@ class DemoTables : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fs::exists(DemoDir() / "editor" / "vdarch0.cpr")) << "build the target demo";
+        m_cwd.emplace(DemoDir() / "editor");
         m_container.reset(arc_CreateContainerEx("nyx2d", 1));
         ASSERT_EQ(arc_AppendArchive(m_container.get(), "vdarch0.cpr"), 1);
         m_previous = SetCurrentArchive(m_container.get());
     }
     void TearDown() override { SetCurrentArchive(m_previous); }
 
-    ScopedCurrentDir m_cwd{DemoDir() / "editor"};
+    std::optional<ScopedCurrentDir> m_cwd;
     std::unique_ptr<ArcContainerObject, ContainerDeleter> m_container;
     ArcContainer m_previous = nullptr;
     NYX2DProfileLoader m_reader;
