@@ -8,6 +8,11 @@ if(TX_SANITIZE OR TX_FUZZ)
                         -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+if(TX_FUZZ)
+    # Coverage feedback for every library behind a fuzz target, not only
+    # the target's own file.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # Adds every folder below `top` that has a CMakeLists.txt (tests/editor/model,
 # fuzz/lobby_net, ...), in a stable order. Only leaf folders carry one.
