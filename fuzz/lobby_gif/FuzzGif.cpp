@@ -8,12 +8,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     int transparentIndex = -1;
-    auto picture = loadGifFromMemory({data, size}, transparentIndex);
+    // Pictures of up to a million pixels: larger ones only take longer.
+    auto picture = loadGifFromMemory({data, size}, transparentIndex, 1u << 20);
     auto palette = loadGifPaletteFromMemory({data, size});
     if (!picture)
         return 0;
-    // Building the run list is linear in the pixels; keep iterations short.
-    if (transparentIndex != -1 && picture->GetDataSize() <= (1u << 20)) {
+    if (transparentIndex != -1) {
         picture->SetKey(static_cast<std::uint32_t>(transparentIndex));
         picture->Compress(true);
     }

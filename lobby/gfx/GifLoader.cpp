@@ -1,6 +1,6 @@
 #include "gfx/GifLoader.h"
 
-#include "gfx/BmpLoader.h"
+#include "gfx/PictureFile.h"
 
 #include <array>
 #include <cstring>
@@ -203,7 +203,7 @@ void DecodeImage(ByteReader& reader, CNUVImage& picture, bool interlaced) {
 } // namespace
 
 std::unique_ptr<CNUVImage> loadGifFromMemory(std::span<const std::uint8_t> bytes,
-                                             int& transparentIndex) {
+                                             int& transparentIndex, std::uint32_t maxPixels) {
     transparentIndex = -1;
     ByteReader reader(bytes);
     std::size_t tableSize = ReadScreen(reader);
@@ -230,7 +230,8 @@ std::unique_ptr<CNUVImage> loadGifFromMemory(std::span<const std::uint8_t> bytes
             std::uint32_t width = descriptor[4] | descriptor[5] << 8;
             std::uint32_t height = descriptor[6] | descriptor[7] << 8;
             std::uint8_t packed = descriptor[8];
-            if (width == 0 || height == 0 || width * height > kMaxPicturePixels)
+            if (width == 0 || height == 0 ||
+                width * height > std::min(maxPixels, kMaxPicturePixels))
                 return nullptr;
             auto picture = std::make_unique<CNUVImage>();
             std::uint32_t key =

@@ -2,6 +2,7 @@
 
 #include "gfx/CNUVImage.h"
 #include "gfx/NUVGfxPalette.h"
+#include "gfx/PictureFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,10 @@
 // extension or a file without an image; a damaged data stream gives the
 // part decoded so far.
 std::unique_ptr<CNUVImage> loadGif(const std::string& path, int& transparentIndex);
+// `maxPixels` lets a caller refuse smaller pictures than kMaxPicturePixels.
 std::unique_ptr<CNUVImage> loadGifFromMemory(std::span<const std::uint8_t> bytes,
-                                             int& transparentIndex);
+                                             int& transparentIndex,
+                                             std::uint32_t maxPixels = kMaxPicturePixels);
 
 // The global colour table widened to 256 entries (entry i beyond the table
 // repeats entry i - table size).

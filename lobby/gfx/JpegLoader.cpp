@@ -1,6 +1,6 @@
 #include "gfx/JpegLoader.h"
 
-#include "gfx/BmpLoader.h"
+#include "gfx/PictureFile.h"
 
 #include <csetjmp>
 #include <cstdio>
