@@ -141,6 +141,12 @@ int main(int argc, char** argv) {
     // Text is drawn with Qt's painter, which needs an application but no screen.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Qt's own notes (a missing runtime folder and the like) would spoil the
+    // one line on standard error that a failure gets.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "morvex-skin: %s\n", text.toLocal8Bit().constData());
+    });
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     return render(first, out, fill);
