@@ -3,6 +3,7 @@
 #include "TurboCrBitReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 
@@ -23,6 +24,33 @@ void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length,
             out[i] = from[i];
     }
 }
+
+// Length codes that end within their first three groups (2 + 3 + 4 bits,
+// lengths 2 to 26), read from the next nine bits at once: the group loop's
+// exits are what makes decoding slow. bits 0 marks three groups of ones.
+struct ShortLength {
+    std::uint8_t length;
+    std::uint8_t bits;
+};
+
+constexpr std::array<ShortLength, 512> MakeShortLengths() {
+    std::array<ShortLength, 512> table{};
+    for (unsigned i = 0; i < table.size(); ++i) {
+        unsigned length = 2, used = 0;
+        for (unsigned k = 2; k <= 4; ++k) {
+            const unsigned mask = (1u << k) - 1, v = (i >> used) & mask;
+            used += k;
+            length += v;
+            if (v != mask) {
+                table[i] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(used)};
+                break;
+            }
+        }
+    }
+    return table;
+}
+
+constexpr std::array<ShortLength, 512> kShortLengths = MakeShortLengths();
 
 class TurboCrDecoder {
 public:
@@ -79,8 +107,20 @@ private:
     }
 
     template <bool kChecked> bool Length(std::size_t& length) {
+        unsigned k = 2;
         length = 2;
-        for (unsigned k = 2;; ++k) {
+        if (!kChecked || m_bits.Has(9)) {
+            const ShortLength code = kShortLengths[m_bits.Peek() & 511];
+            if (code.bits != 0) {
+                m_bits.Skip(code.bits);
+                length = code.length;
+                return true;
+            }
+            m_bits.Skip(9);
+            k = 5;
+            length = 2 + 3 + 7 + 15;
+        }
+        for (;; ++k) {
             if (kChecked || k > 7) {
                 // No stream of at most 2^31 bytes needs groups this wide.
                 if (k > 32)

@@ -318,6 +318,8 @@ TEST(TurboCrDecompress, RejectsDamagedBlocks) {
         {"match before any output", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, 100},
         {"match reaching before the start", {0x03, 0x00, 0x00, 0x00, 0x82, 0x22, 0x00, 0x00}, 100},
         {"length code without end", endlessLength, 100},
+        // "ABC", then a match whose length groups run out of body: 11, 111, 111
+        {"body ends inside a length code", {0x05, 0, 0, 0, 0x82, 0x08, 0x19, 0x8A, 0xFF}, 100},
     };
     // The matches' blocks are complete otherwise: H is reached by the bad
     // match itself, so only the distance check can reject them.
@@ -341,6 +343,9 @@ TEST(TurboCrDecompress, AcceptsWhatTheFormatAllows) {
         {"trailing bytes ignored", Cat(kTwentyA, {1, 2, 3}), Bytes(20, 0x41)},
         {"match past H is cut", tenA, Bytes(10, 0x41)},
         {"stored", {0xFD, 0xFF, 0xFF, 0xFF, 7, 8, 9, 10}, {7, 8, 9}},
+        {"length code in the last byte",
+         {0x05, 0, 0, 0, 0x82, 0x08, 0x19, 0x8A, 0x00},
+         {'A', 'B', 'C', 'B', 'C'}},
         {"empty with a body", {0, 0, 0, 0, 1, 2}, {}},
     };
     for (const auto& c : cases) {
