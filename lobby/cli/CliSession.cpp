@@ -6,6 +6,7 @@
 #include "platform/wine/AnsiText.h"
 
 #include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 
@@ -34,12 +35,12 @@ std::string Rest(std::istringstream& in) {
 } // namespace
 
 void CliSession::Print(const char* format, ...) {
+    char line[2048];
     va_list args;
     va_start(args, format);
-    std::vfprintf(m_out, format, args);
+    std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    std::fputc('\n', m_out);
-    std::fflush(m_out);
+    m_out(line);
 }
 
 void CliSession::PrintText(const char* prefix, const char* text) {

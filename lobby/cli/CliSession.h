@@ -2,7 +2,7 @@
 
 #include "net/MatchClientSocket.h"
 
-#include <cstdio>
+#include <functional>
 #include <string>
 
 // The command-line client's top handler layer: every event the server sends
@@ -11,7 +11,8 @@
 // lobby's code page to UTF-8 and always come last on their line.
 class CliSession : public MatchClientSocket {
 public:
-    explicit CliSession(std::FILE* out) : m_out(out) {}
+    using Output = std::function<void(const std::string& line)>;
+    explicit CliSession(Output out) : m_out(std::move(out)) {}
 
     int PacketProc(CPacket& packet) override;
     MatchRoom* CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
@@ -31,6 +32,6 @@ private:
     void SendGameInfo(const std::string& text);
     std::uint16_t OwnGame();
 
-    std::FILE* m_out;
+    Output m_out;
     bool m_quit = false;
 };

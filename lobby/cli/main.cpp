@@ -152,13 +152,16 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     platform::PollDriver driver;
-    CliSession session(stdout);
+    CliSession session([](const std::string& line) { std::puts(line.c_str()); });
     session.Set(&driver, 0);
     session.SetIdentity(name.c_str(), 0);
     if (!session.StartClient(host.c_str(), port, limits::kProtocolVersion, 0)) {
+        LogLine("Fehler: CliSession.StartClient Server:%s Port:%u.", host.c_str(), port);
         std::fprintf(stderr, "morvex-cli: cannot connect to %s:%u\n", host.c_str(), port);
         return 1;
     }
+    LogLine("Status: CliSession.StartClient Server:%s Port:%u Name:%s.", host.c_str(), port,
+            name.c_str());
     std::string pending;
     bool input = true;
     while (session.IsConnected()) {

@@ -1,0 +1,270 @@
+// Several clients through a real morvex-server over loopback. Clients are
+// the library's layers under the command-line client's top layer, all in
+// this process on one poll driver; their event lines are what morvex-cli
+// prints.
+#include "CliSession.h"
+#include "ServerProcess.h"
+#include "TempDir.h"
+#include "TestData.h"
+#include "log/Log.h"
+#include "net/Packets.h"
+#include "net/QuillonRoom.h"
+#include "platform/PollDriver.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+struct Player {
+    std::vector<std::string> lines;
+    CliSession session{[this](const std::string& line) { lines.push_back(line); }};
+
+    std::size_t Count(const std::string& line) const {
+        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    }
+    std::uint16_t Number() const { return session.GetOwnNumber(); }
+    void Do(const std::string& command) {
+        std::string error;
+        EXPECT_TRUE(session.Command(command, error)) << command << ": " << error;
+    }
+};
+
+class Lobby : public ::testing::Test {
+protected:
+    void SetUp() override { SetLogDirectory(dir.path()); }
+
+    void Start(const std::vector<std::string>& extra = {}) {
+        server = std::make_unique<ServerProcess>(dir.path(), extra);
+        ASSERT_NE(server->Port(), 0);
+    }
+
+    Player& Connect(const std::string& name) {
+        players.push_back(std::make_unique<Player>());
+        Player& p = *players.back();
+        p.session.Set(&driver, 0);
+        p.session.SetIdentity(name.c_str(), 0);
+        EXPECT_EQ(p.session.StartClient("127.0.0.1", server->Port(), 31, 1), 1);
+        EXPECT_TRUE(Until([&] {
+            return p.Number() && p.Count("SELECT " + std::to_string(p.Number()) + " 1");
+        })) << name
+            << " did not get into the lobby";
+        return p;
+    }
+
+    template <typename Done> bool Until(Done done, double seconds = 10) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            driver.RunOnce(10);
+        }
+        return true;
+    }
+    bool Sees(Player& p, const std::string& line, std::size_t times = 1) {
+        return Until([&] { return p.Count(line) >= times; });
+    }
+
+    testsupport::TempDir dir;
+    platform::PollDriver driver;
+    std::unique_ptr<ServerProcess> server;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+} // namespace
+
+TEST_F(Lobby, ChatAndRoomsThroughTheServer) {
+    Start({"--name", "Hafen"});
+    Player& alice = Connect("alice");
+    Player& bob = Connect("bob");
+    Player& carol = Connect("carol");
+    EXPECT_EQ(carol.lines[0], "INIT 3 31");
+    EXPECT_EQ(carol.Count("ROOM 1 0 0 0x8000000d Hafen"), 1u);
+
+    alice.Do("say Grüße an alle");
+    for (Player* p : {&alice, &bob, &carol})
+        EXPECT_TRUE(Sees(*p, "CHAT 1 Grüße an alle"));
+    bob.Do("msg 3 nur für dich");
+    EXPECT_TRUE(Sees(carol, "PRIVATE 2 nur für dich"));
+
+    // A channel of bob's: chat there stays there.
+    bob.Do("channel Kontor");
+    EXPECT_TRUE(Sees(alice, "ROOM 2 0 0 0x80000005 Kontor"));
+    EXPECT_TRUE(Sees(alice, "SELECT 2 2"));
+    bob.Do("say unter uns");
+    EXPECT_TRUE(Sees(bob, "CHAT 2 unter uns"));
+    alice.Do("say wieder da");
+    EXPECT_TRUE(Sees(carol, "CHAT 1 wieder da"));
+    EXPECT_EQ(alice.Count("CHAT 2 unter uns"), 0u);
+    EXPECT_EQ(bob.Count("CHAT 1 wieder da"), 0u);
+    // The registries of the library follow the server.
+    EXPECT_EQ(alice.session.FindClient(2)->GetLobbyNumber(), 2);
+    bob.Do("join 1");
+    EXPECT_TRUE(Sees(alice, "DESTROY 2"));
+    EXPECT_EQ(alice.session.FindMatchRoom(2), nullptr);
+
+    alice.Do("away");
+    EXPECT_TRUE(Sees(carol, "AWAY 1 16"));
+    EXPECT_EQ(carol.session.FindClient(1)->GetStatus() & 0x10, 0x10u);
+}
+
+TEST_F(Lobby, GamesDeniedJoinsWaitingListAndStart) {
+    Start();
+    Player& host = Connect("host");
+    Player& bob = Connect("bob");
+    Player& carol = Connect("carol");
+    host.session.CreateMatchRoom(3, 2, "Duell", "geheim");
+    EXPECT_TRUE(Sees(bob, "ROOM 2 3 2 0x80000003 Duell")); // protected, password never sent
+    EXPECT_STREQ(bob.session.FindMatchRoom(2)->GetPassword(), "");
+
+    bob.Do("join 2 falsch");
+    EXPECT_TRUE(Sees(bob, "DENIED 14"));
+    bob.Do("join 2 geheim");
+    EXPECT_TRUE(Sees(carol, "SELECT 2 2"));
+    carol.Do("join 2 geheim");
+    EXPECT_TRUE(Sees(carol, "DENIED 11"));
+    carol.Do("wait 2 geheim");
+    EXPECT_TRUE(Sees(host, "SELECT 3 2"));
+    carol.Do("join 99");
+    EXPECT_TRUE(Sees(carol, "DENIED 13"));
+
+    host.Do("start -connect 127.0.0.1:4711");
+    EXPECT_TRUE(Sees(carol, "START 2 -connect 127.0.0.1:4711"));
+    EXPECT_EQ(bob.session.FindMatchRoom(2)->GetStatus() & 0x10, 0x10u);
+    EXPECT_STREQ(bob.session.FindMatchRoom(2)->GetParameter(), "-connect 127.0.0.1:4711");
+    carol.Do("info 2");
+    EXPECT_TRUE(Sees(carol, "INFO 2 -connect 127.0.0.1:4711"));
+
+    // A confirmed-players action reaches the room in the library's game room.
+    host.session.Send(CPacketAction(host.Number(), kActionConfirmedPlayers, 2));
+    EXPECT_TRUE(Until([&] {
+        auto* room = dynamic_cast<QuillonRoom*>(bob.session.FindMatchRoom(2));
+        return room && room->GetConfirmedPlayers() == 2;
+    }));
+
+    // bob goes back to the channel: carol moves up from the waiting list.
+    bob.Do("join 1");
+    EXPECT_TRUE(Sees(host, "SELECT 2 1"));
+    EXPECT_TRUE(Sees(host, "SELECT 3 2", 2));
+    for (Player* p : {&host, &carol})
+        p->Do("join 1");
+    EXPECT_TRUE(Sees(bob, "DESTROY 2"));
+    bob.Do("join 2 geheim");
+    EXPECT_TRUE(Sees(bob, "DENIED 12"));
+}
+
+TEST_F(Lobby, LargeTransfersAndOutputOverSeveralBundles) {
+    Start({"--chat-burst", "200"});
+    Player& alice = Connect("alice");
+    Player& bob = Connect("bob");
+    alice.Do("game 7 0 Lang");
+    EXPECT_TRUE(Sees(bob, "SELECT 1 2"));
+    const std::string info(250, 'i'); // the longest: a transfer of two chunks each way
+    alice.Do("start " + info);
+    EXPECT_TRUE(Sees(bob, "START 2 " + info));
+    bob.Do("info 2");
+    EXPECT_TRUE(Sees(bob, "INFO 2 " + info));
+
+    // 100 lines of 250 characters in one go: about 25 KB each way, more than
+    // one bundle, paced by CPacketNotify and CPacketConfirm in both directions.
+    {
+        auto lock = alice.session.GetBundle().Lock();
+        for (int i = 0; i < 100; ++i) {
+            std::string line = std::to_string(i) + " ";
+            line.resize(250, 'x');
+            alice.session.GetBundle().PutPacket(CPacketMessage(alice.Number(), line.c_str()));
+        }
+        alice.session.GetBundle().SendIt();
+    }
+    auto chat = [](const Player& p) {
+        std::vector<std::string> lines;
+        for (const auto& l : p.lines)
+            if (l.rfind("CHAT 1 ", 0) == 0)
+                lines.push_back(l);
+        return lines;
+    };
+    ASSERT_TRUE(Until([&] { return chat(bob).size() == 100 && chat(alice).size() == 100; }))
+        << chat(bob).size() << " " << chat(alice).size();
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(chat(bob)[i].rfind("CHAT 1 " + std::to_string(i) + " ", 0), 0u) << i;
+    EXPECT_EQ(alice.session.GetBundle().GetPendingCount(), 0u);
+}
+
+TEST_F(Lobby, VanishingAndMalformedClientsLeaveOthersUntouched) {
+    Start();
+    Player& alice = Connect("alice");
+    Player& bob = Connect("bob");
+    bob.session.StopClient(); // resets the connection at once
+    EXPECT_TRUE(Sees(alice, "EXIT 2"));
+
+    // A raw connection that identifies and then sends a broken packet.
+    const int raw = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    CPacketID id(2, 0, "mallory");
+    std::vector<std::uint8_t> bytes{1};
+    bytes.insert(bytes.end(), id.GetBuffer(), id.GetBuffer() + id.GetSize());
+    const std::uint8_t broken[] = {1, 21, 3, 2, 0, 'x'}; // chat text without its NUL
+    bytes.insert(bytes.end(), std::begin(broken), std::end(broken));
+    ASSERT_EQ(send(raw, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(Sees(alice, "JOIN 2 mallory"));
+    EXPECT_TRUE(Sees(alice, "EXIT 2", 2));
+    char sink[4096];
+    ssize_t got = 1;
+    while (got > 0)
+        got = recv(raw, sink, sizeof sink, 0); // the server closed it
+    close(raw);
+
+    alice.Do("say noch da");
+    EXPECT_TRUE(Sees(alice, "CHAT 1 noch da"));
+    EXPECT_NE(server->Log().find("client 2: invalid CPacketMessage"), std::string::npos);
+}
+
+TEST_F(Lobby, CommandLineClientAndServerLifecycle) {
+    Start({"--max-per-address", "2"});
+    const std::string bin = testsupport::BinDir().string();
+    const std::string at = "127.0.0.1:" + std::to_string(server->Port());
+    testsupport::TempDir data;
+    ChildProcess cli(bin + "/morvex-cli",
+                     {"--server", at, "--name", "zed", "--data", data.path().string()}, true);
+    ASSERT_TRUE(cli.WaitForLine("SELECT 1 1"));
+    Player& alice = Connect("alice");
+    cli.Write("say hallo\n");
+    EXPECT_TRUE(Sees(alice, "CHAT 1 hallo"));
+    EXPECT_TRUE(cli.WaitForLine("JOIN 2 alice"));
+    EXPECT_TRUE(std::filesystem::exists(data / "log.txt"));
+
+    // A third connection from this address is refused with a reason.
+    ChildProcess third(bin + "/morvex-cli",
+                       {"--server", at, "--name", "x", "--data", data.path().string()}, true);
+    EXPECT_TRUE(third.WaitForLine("SERVER Too many connections from your address."));
+    EXPECT_TRUE(third.WaitForLine("CLOSED"));
+    EXPECT_EQ(third.Wait(), 1);
+
+    // A client killed outright is a departure like any other.
+    cli.Stop(SIGKILL);
+    EXPECT_TRUE(Sees(alice, "EXIT 1"));
+
+    // A second server cannot take the same port.
+    ChildProcess busy((testsupport::BinDir() / "morvex-server").string(),
+                      {"--listen", at, "--log", (dir / "busy.log").string()});
+    EXPECT_EQ(busy.Wait(), 1);
+
+    // SIGTERM: every client is told and closed, the server exits with 0.
+    EXPECT_EQ(server->Stop(SIGTERM), 0);
+    EXPECT_TRUE(Sees(alice, "SERVER The server is shutting down."));
+    EXPECT_TRUE(Until([&] { return !alice.session.IsConnected(); }));
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("SIGTERM received"), std::string::npos);
+    EXPECT_NE(log.find("client 2 (alice) closed: shutdown"), std::string::npos);
+}
