@@ -50,6 +50,8 @@ public:
     bool loadSkin(const std::string& name);
     // Loads a skin script by its path; its folder holds the pictures and sounds.
     bool loadSkinFile(const std::string& path);
+    // Loads a skin script from its text, with pictures and sounds from `folder`.
+    bool loadSkinScript(const std::string& text, const std::string& folder);
     // The six elements the lobby needs, with their list columns.
     bool requireElements();
 

@@ -207,10 +207,19 @@ struct Skin::Loader {
                kind == kWallPaper;
     }
 
+    // Window coordinates are 16-bit: anything beyond is cut to that range,
+    // so no later sum of positions and sizes can overflow.
+    static int coordinate(const PropertyList& keys, const char* key) {
+        return std::clamp(keys.getInt(key), -32768, 32767);
+    }
+    static int extent(const PropertyList& keys, const char* key) {
+        return std::clamp(keys.getInt(key), 0, 32767);
+    }
+
     void place(Element& element, const PropertyList& keys) {
         element.setName(keys.getString("id"));
-        element.moveTo(keys.getInt("x"), keys.getInt("y"));
-        element.setSize(keys.getInt("width"), keys.getInt("height"));
+        element.moveTo(coordinate(keys, "x"), coordinate(keys, "y"));
+        element.setSize(extent(keys, "width"), extent(keys, "height"));
     }
 
     void createChild(std::int32_t kind) {
@@ -239,7 +248,7 @@ struct Skin::Loader {
         place(*button, keys);
         button->setCaption(keys.getString("text"));
         button->setHottip(keys.getString("hottip"));
-        button->setCaptionOffset(keys.getInt("dx"), keys.getInt("dy"));
+        button->setCaptionOffset(coordinate(keys, "dx"), coordinate(keys, "dy"));
         if (keys.has("font"))
             button->setFont(SkinFont::describe(keys.getString("font"), keys.getInt("fontsize")));
         else
@@ -262,7 +271,7 @@ struct Skin::Loader {
             // Shapes the window; no element is made.
             auto picture = skin.loadPicture(keys.getString("clipimage"));
             if (picture)
-                addShape(*picture, picture->GetKey(), keys.getInt("x"), keys.getInt("y"));
+                addShape(*picture, picture->GetKey(), coordinate(keys, "x"), coordinate(keys, "y"));
             return;
         }
         auto image = std::make_unique<Picture>(context());
@@ -299,8 +308,8 @@ struct Skin::Loader {
 
     void createWallpaper(const PropertyList& keys) {
         Wallpaper wallpaper;
-        wallpaper.offsetX = keys.getInt("x");
-        wallpaper.offsetY = keys.getInt("y");
+        wallpaper.offsetX = coordinate(keys, "x");
+        wallpaper.offsetY = coordinate(keys, "y");
         wallpaper.color = static_cast<std::uint32_t>(keys.getInt("color"));
         wallpaper.alpha = keys.getInt("alpha");
         wallpaper.picture = skin.loadPicture(keys.getString("image"));
@@ -481,11 +490,19 @@ bool Skin::loadSkinFile(const std::string& path) {
         !std::ifstream(path, std::ios::binary).is_open())
         return false;
     std::filesystem::path file(path);
-    m_context.setFolder(file.has_parent_path() ? file.parent_path().string() : std::string("."));
+    return loadSkinScript(readTextFile(file),
+                          file.has_parent_path() ? file.parent_path().string() : std::string("."));
+}
 
+bool Skin::loadSkinScript(const std::string& text, const std::string& folder) {
+    discard();
+    if (!m_tooltipCreated) {
+        m_host.createTooltip();
+        m_tooltipCreated = true;
+    }
+    m_context.setFolder(folder);
     Loader loader(*this);
-    bool ok = loader.run(readTextFile(file));
-    if (!ok)
+    if (!loader.run(text))
         return false;
     if (Element* main = findElement("Main"))
         m_host.setClientSize(main->width(), main->height());

@@ -3,6 +3,8 @@
 #include "gfx/CNUVWinGPage.h"
 #include "skin/PageClip.h"
 
+#include <algorithm>
+
 void Wallpaper::capture(CNUVWinGPage& page, int x, int y, int width, int height) {
     m_captured = true;
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
@@ -32,11 +34,19 @@ void Wallpaper::paint(CNUVWinGPage& page, int x, int y, int width, int height) {
     PageClip clip(page, x, y, x + width - 1, y + height - 1);
     if (clip.empty())
         return;
+    // From one tile before the top-left corner to one past the bottom-right;
+    // tiles wholly outside the page's clip rectangle are not visited.
     int tileW = picture->GetWidth(), tileH = picture->GetHeight();
-    // From one tile before the top-left corner to one past the bottom-right.
     int startX = x + offsetX % tileW - tileW;
     int startY = y + offsetY % tileH - tileH;
-    for (int ty = startY; ty < y + height + tileH; ty += tileH)
-        for (int tx = startX; tx < x + width + tileW; tx += tileW)
+    auto firstTile = [](int start, int from, int tile) {
+        return from <= start ? start : start + (from - start) / tile * tile;
+    };
+    int fromX = firstTile(startX, page.GetClipLeft() - tileW + 1, tileW);
+    int fromY = firstTile(startY, page.GetClipTop() - tileH + 1, tileH);
+    int toX = std::min(x + width + tileW, page.GetClipRight() + 1);
+    int toY = std::min(y + height + tileH, page.GetClipBottom() + 1);
+    for (int ty = fromY; ty < toY; ty += tileH)
+        for (int tx = fromX; tx < toX; tx += tileW)
             picture->PutImage(&page, tx, ty);
 }
