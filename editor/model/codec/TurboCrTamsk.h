@@ -21,9 +21,10 @@ public:
     static constexpr std::size_t kMaxInput = 0x7FFFFFFF;
 
     // Writes the block (header included) and returns its size. destination
-    // holds n + 4 bytes; a compressed block is never larger than n + 3 bytes,
-    // anything that does not get smaller is stored. Inputs above kMaxInput
-    // cannot be announced in a header: nothing is written and 0 is returned.
+    // holds n + 4 bytes and does not overlap source; a compressed block is
+    // never larger than n + 3 bytes, anything that does not get smaller is
+    // stored. Inputs above kMaxInput cannot be announced in a header:
+    // nothing is written and 0 is returned.
     static std::size_t Compress(const std::uint8_t* source, std::uint8_t* destination,
                                 std::size_t n);
     // The same, as a block of exactly the size written (empty above kMaxInput).
@@ -44,7 +45,7 @@ public:
     //   - a match whose distance reaches before the start of the output;
     //   - a length code with more than 31 groups, a length no 32-bit header
     //     could ask for.
-    // A match running past H is cut at H, as the game does. Nothing outside
+    // A match running past H is cut at H. Nothing outside
     // block and the first |H| bytes of destination is ever read or written;
     // after a damaged block destination holds whatever was decoded so far.
     static std::optional<std::size_t> Decompress(std::span<const std::uint8_t> block,
