@@ -199,7 +199,8 @@ int main(int argc, char** argv) {
     const auto portFile =
         std::filesystem::temp_directory_path() / ("morvex-bench-port-" + std::to_string(getpid()));
     std::vector<std::string> args = {
-        server, "--listen", "127.0.0.1:0", "--port-file", portFile.string(), "--log", "/dev/null"};
+        server, "--listen", "127.0.0.1:0", "--port-file", portFile.string(), "--log", "/dev/null",
+                                     "--max-per-address", "399"};
     std::vector<char*> argvServer;
     for (auto& a : args)
         argvServer.push_back(a.data());

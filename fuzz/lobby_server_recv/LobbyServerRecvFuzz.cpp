@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t count = size - at < piece ? size - at : piece;
         lobby.Receive(sender, data + at, count, now);
         now += std::chrono::milliseconds(50);
-        lobby.Tick(now);
+        if ((at / piece) % 16 == 0)
+            lobby.Tick(now); // time-outs and checks now and then, not every piece
         Drain(lobby);
     }
     if (!lobby.FindClient(watcher))

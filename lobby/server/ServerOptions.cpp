@@ -83,7 +83,8 @@ Options:
                             client (default 5); excess lines are dropped
   --chat-burst N            lines a client may send at once before the rate
                             applies (default 10)
-  --max-per-address N       connections from one address (default 399)
+  --max-per-address N       connections from one address (default 32, at
+                            most 399)
   --identify-timeout S      seconds a new connection has to identify itself
                             (default 10)
   --ping-interval S         seconds between pings, 0 for none (default 30)

@@ -17,7 +17,7 @@ struct ServerOptions {
     std::uint32_t maxOutputBytes = 512 * 1024; // unsent output per client
     std::uint32_t chatLines = 5;               // chat lines a client may send per second...
     std::uint32_t chatBurst = 10;              // ...with this many in a burst
-    std::uint32_t maxPerAddress = 399;         // connections from one address
+    std::uint32_t maxPerAddress = 32;          // connections from one address
     std::uint32_t identifySeconds = 10;        // time to send CPacketID
     std::uint32_t pingSeconds = 30;            // interval of pings
     std::uint32_t presenceSeconds = 120;       // interval of presence checks (0x40)
