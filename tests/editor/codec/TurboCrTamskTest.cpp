@@ -2,7 +2,7 @@
 
 #include "ReferenceTurboCr.h"
 
-#include <cstring>
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
