@@ -45,9 +45,9 @@ public:
     //   - a match whose distance reaches before the start of the output;
     //   - a length code with more than 31 groups, a length no 32-bit header
     //     could ask for.
-    // A match running past H is cut at H. Nothing outside
-    // block and the first |H| bytes of destination is ever read or written;
-    // after a damaged block destination holds whatever was decoded so far.
+    // A match running past H is cut at H. Nothing outside block and the first
+    // |H| bytes of destination is ever read or written; after a damaged block
+    // destination holds whatever was decoded so far.
     static std::optional<std::size_t> Decompress(std::span<const std::uint8_t> block,
                                                  std::span<std::uint8_t> destination);
 };
