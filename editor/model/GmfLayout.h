@@ -14,6 +14,7 @@ inline constexpr std::uint8_t kGmfFlagHansestadt = 0x40;
 inline constexpr std::uint8_t kGmfFlagHansekontor = 0x80;
 inline constexpr std::uint8_t kGmfFlagHansefaktorei = 0x20;
 
-// Game map files are a few kilobytes; a file or a decoded content above this
-// is taken as damaged rather than allocated.
-inline constexpr std::size_t kGmfSizeLimit = 16u << 20;
+// Game map files are a few kilobytes (40 names of 25 KiB each would still
+// fit); a file or a decoded content above this is taken as damaged rather
+// than allocated.
+inline constexpr std::size_t kGmfSizeLimit = 1u << 20;
