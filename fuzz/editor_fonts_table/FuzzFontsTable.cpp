@@ -5,15 +5,23 @@
 #include "NyxBinding.h"
 
 #include <cstddef>
+#include <dlfcn.h>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+// fontconfig keeps its configuration for the life of the process. The
+// libraries stay mapped until the leak check at exit, so its reports name
+// them and the suppression applies.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
                    "bin" / "ddraw_dll.so";
+    dlopen(library.c_str(), RTLD_NOW | RTLD_NODELETE);
+    dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_NODELETE);
     if (!nyx_LoadDll(library.c_str()) || !nyx_InitHardware())
         std::abort();
     return 0;
