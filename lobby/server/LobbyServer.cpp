@@ -6,6 +6,7 @@
 #include "net/Packets.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -102,25 +103,23 @@ std::uint16_t LobbyServer::Accept(const std::string& address, Clock::time_point 
             ++fromAddress;
         }
     }
-    if (m_shuttingDown)
+    char reason[96] = "";
+    if (m_shuttingDown) {
         why = "The server is shutting down.";
-    else if (!number)
+        std::snprintf(reason, sizeof reason, "shutting down");
+    } else if (!number) {
         why = "The server is full.";
-    else if (fromAddress >= m_options.maxPerAddress)
+        std::snprintf(reason, sizeof reason, "server full (%u clients)", kMaxClientNumber);
+    } else if (fromAddress >= m_options.maxPerAddress) {
         why = "Too many connections from your address.";
+        std::snprintf(reason, sizeof reason, "%u connections from this address (limit %u)",
+                      fromAddress, m_options.maxPerAddress);
+    }
     if (why) {
-        if (m_shuttingDown)
-            m_log.Line("refused connection from %s: shutting down", address.c_str());
-        else if (!number)
-            m_log.Line("refused connection from %s: server full (%u clients)", address.c_str(),
-                       kMaxClientNumber);
-        else
-            m_log.Line("refused connection from %s: %u connections from this address (limit %u)",
-                       address.c_str(), fromAddress, m_options.maxPerAddress);
+        m_log.Line("refused connection from %s: %s", address.c_str(), reason);
         if (refusal) {
             ClientOutput out;
-            CPacketServerMessage message(why);
-            out.Put(message);
+            out.Put(CPacketServerMessage(why));
             out.Flush();
             refusal->assign(out.Data(), out.Data() + out.Size());
         }
