@@ -23,6 +23,11 @@ public:
 // it on. Bytes go into Space() and are announced with Process(); a bundle or
 // a packet may span any number of calls, and only the unfinished packet is
 // kept (moved to the buffer start) between them.
+//
+// Socket::GetIt reads into it from its socket. Any other owner of a byte
+// stream (a server connection in its own event loop, a test, a fuzzer) does
+// the same: read at most SpaceSize() bytes into Space(), call Process with
+// the count and its PacketReceiver; one BundleReceiver per connection.
 class BundleReceiver {
 public:
     BundleReceiver() { Reset(); }

@@ -143,11 +143,11 @@ int ClientSocket::StopClient() {
         return 1;
     if (m_watcher)
         m_watcher->Unwatch(m_socket);
-    platform::CloseAbortive(m_socket);
-    // The descriptor number is free for reuse at once; nothing may send on
-    // it any more.
-    m_socket = platform::kInvalidSocket;
+    // The descriptor number is free for reuse as soon as it is closed, so
+    // the bundle (which other threads may send on) lets go of it first.
     m_bundle.SetSocket(platform::kInvalidSocket);
+    platform::CloseAbortive(m_socket);
+    m_socket = platform::kInvalidSocket;
     m_connected = false;
     CPacketExit exit(m_bundle.GetClientNumber());
     PacketProc(exit);
