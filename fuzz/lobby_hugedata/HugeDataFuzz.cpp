@@ -59,7 +59,7 @@ void RoundTrip(Input& in) {
     std::uint32_t length = in.Word() % 3000;
     std::uint16_t sender = in.Word() % 400;
     std::uint8_t kind = in.Byte();
-    sent.Begin(sender, kind == 0 ? kHugeGameInfo : kind, length);
+    sent.Begin(sender, kind == 0 ? std::uint32_t{kHugeGameInfo} : kind, length);
     while (!in.Empty() && sent.GetFilled() < length) {
         switch (in.Byte() % 3) {
         case 0:
