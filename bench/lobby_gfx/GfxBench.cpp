@@ -16,9 +16,8 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
 void CountPixels(benchmark::State& state, std::int64_t pixelsPerIteration) {
-    state.counters["MPix/s"] =
-        benchmark::Counter(static_cast<double>(pixelsPerIteration) * state.iterations() / 1e6,
-                           benchmark::Counter::kIsRate);
+    state.counters["pixels"] = benchmark::Counter(
+        static_cast<double>(pixelsPerIteration) * state.iterations(), benchmark::Counter::kIsRate);
     state.SetBytesProcessed(pixelsPerIteration * 2 * state.iterations());
 }
 
