@@ -5,7 +5,8 @@
 namespace {
 
 bool TakesValue(const std::string& flag) {
-    return flag == "--data" || flag == "--towns" || flag == "--seed";
+    return flag == "--data" || flag == "--towns" || flag == "--seed" || flag == "--size" ||
+           flag == "--scroll" || flag == "--hover" || flag == "--pick";
 }
 
 } // namespace

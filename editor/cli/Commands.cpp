@@ -6,6 +6,7 @@
 #include "MapValidator.h"
 #include "RandomDistribution.h"
 #include "RandomSource.h"
+#include "RenderCommands.h"
 #include "SafeFile.h"
 #include "StderrPrompter.h"
 #include "TurboCrTamsk.h"
@@ -35,6 +36,11 @@ Commands:
   compress IN OUT            one raw codec block from the bytes of IN
   decompress IN OUT          the bytes of one raw codec block
   validate FILE              one line per broken rule of a map
+  render FILE OUT.png [--size WxH] [--scroll X,Y] [--hover SLOT] [--pick SLOT]
+                             the map view's frame of a map, drawn through the
+                             graphics library, as a PNG file
+  town-picture INDEX OUT.png [--size WxH]
+                             the town picture view's frame as a PNG file
 
 Options:
   --data DIR   the game data folder (strings.dat, the game archive, scripts/);
@@ -132,43 +138,6 @@ int Usage(const std::string& line) {
 
 std::string Name(const std::filesystem::path& file) {
     return file.string();
-}
-
-// Loads a map by its extension; an empty answer means loaded, otherwise the
-// one line that says why not. Things the file breaks that the model had to
-// repair on the way in go to `notes`.
-std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
-                    std::vector<std::string>& notes) {
-    switch (KindOf(file)) {
-    case MapKind::Tsd:
-        if (!std::filesystem::is_regular_file(file))
-            return "cannot read " + Name(file);
-        if (!doc.LoadDocument(file))
-            return Name(file) + ": not a readable editor map (damaged or cut short)";
-        return {};
-    case MapKind::Gmf: {
-        const GmfImportReport report = doc.ImportGameMap(file);
-        switch (report.status) {
-        case GmfImportStatus::CannotRead:
-            return "cannot read " + Name(file);
-        case GmfImportStatus::Damaged:
-            return Name(file) + ": not a readable game map (damaged or cut short)";
-        case GmfImportStatus::TooManyTowns:
-            notes.push_back("file: " + std::to_string(report.fileTownCount) +
-                            " towns, more than 40; the towns and names were not taken");
-            break;
-        case GmfImportStatus::Imported:
-            break;
-        }
-        if (report.skippedEntries > 0)
-            notes.push_back("file: " + std::to_string(report.skippedEntries) +
-                            " towns with a slot number of 40 or above were skipped");
-        return {};
-    }
-    case MapKind::Unknown:
-        break;
-    }
-    return Name(file) + ": unknown map type (expected .tsd or .gmf)";
 }
 
 // Writes a map by the extension of `file`.
@@ -292,12 +261,14 @@ struct Command {
     int (*run)(const CommandContext&);
 };
 
-constexpr Command kCommands[] = {
+const Command kCommands[] = {
     {"info", 1, kInfoHelp, Info},
     {"new", 1, kNewHelp, New},
     {"convert", 2, kConvertHelp, Convert},
     {"compress", 2, kCompressHelp, Compress},
     {"decompress", 2, kDecompressHelp, Decompress},
+    {"render", 2, kRenderHelp, RenderCommand},
+    {"town-picture", 2, kTownPictureHelp, TownPictureCommand},
     {"validate", 1, kValidateHelp, Validate},
 };
 
@@ -309,6 +280,41 @@ const Command* Find(std::string_view name) {
 }
 
 } // namespace
+
+std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
+                    std::vector<std::string>& notes) {
+    switch (KindOf(file)) {
+    case MapKind::Tsd:
+        if (!std::filesystem::is_regular_file(file))
+            return "cannot read " + Name(file);
+        if (!doc.LoadDocument(file))
+            return Name(file) + ": not a readable editor map (damaged or cut short)";
+        return {};
+    case MapKind::Gmf: {
+        const GmfImportReport report = doc.ImportGameMap(file);
+        switch (report.status) {
+        case GmfImportStatus::CannotRead:
+            return "cannot read " + Name(file);
+        case GmfImportStatus::Damaged:
+            return Name(file) + ": not a readable game map (damaged or cut short)";
+        case GmfImportStatus::TooManyTowns:
+            notes.push_back("file: " + std::to_string(report.fileTownCount) +
+                            " towns, more than 40; the towns and names were not taken");
+            break;
+        case GmfImportStatus::Imported:
+            break;
+        }
+        if (report.skippedEntries > 0)
+            notes.push_back("file: " + std::to_string(report.skippedEntries) +
+                            " towns with a slot number of 40 or above were skipped");
+        return {};
+    }
+    case MapKind::Unknown:
+        break;
+    }
+    return Name(file) + ": unknown map type (expected .tsd or .gmf)";
+}
+
 
 std::filesystem::path CommandContext::File(std::size_t index) const {
     const std::filesystem::path file = args.files.at(index);

@@ -5,8 +5,11 @@
 #include "CliArgs.h"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
+class CTessaroDoc;
 class DataFolder;
 class StderrPrompter;
 
@@ -28,3 +31,9 @@ const char* CommandHelp(std::string_view command);
 int CommandFileCount(std::string_view command);
 
 int RunCommand(const CommandContext& context);
+
+// Loads a map by its extension (.tsd: open, .gmf: import); an empty answer
+// means loaded, otherwise the one line that says why not. Things the file
+// breaks that the model had to repair on the way in go to `notes`.
+std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
+                    std::vector<std::string>& notes);

@@ -13,6 +13,10 @@ namespace {
 bool FlagAllowed(const std::string& command, const std::string& flag) {
     if (command == "new")
         return flag == "--towns" || flag == "--seed" || flag == "--random";
+    if (command == "render")
+        return flag == "--size" || flag == "--scroll" || flag == "--hover" || flag == "--pick";
+    if (command == "town-picture")
+        return flag == "--size";
     return false;
 }
 

@@ -9,13 +9,15 @@ namespace {
 const uint32_t kClear = 0;
 const uint32_t kMagenta = Rgb(255, 0, 255);
 
-// One symbol: a shield whose size and roof tell the town's rank.
+// One symbol: a round seal in the colour of the town's rank with houses on
+// it, more houses for a higher rank; the highlighted look glows golden.
 void DrawSymbol(Canvas& sheet, int left, int top, int rank, bool highlighted) {
-    uint32_t wall = highlighted ? Rgb(255, 236, 170) : Rgb(226, 214, 184);
-    uint32_t roof = rank == 0 ? Rgb(176, 40, 32) : rank == 1 ? Rgb(40, 72, 160) : Rgb(96, 72, 48);
-    uint32_t outline = highlighted ? Rgb(255, 210, 40) : Rgb(24, 20, 16);
-    sheet.fillCircle(left + 13, top + 13, 12.5, outline);
-    sheet.fillCircle(left + 13, top + 13, 10.5, highlighted ? Rgb(70, 60, 30) : Rgb(40, 52, 60));
+    const uint32_t seal[3] = {Rgb(178, 44, 36), Rgb(44, 84, 168), Rgb(54, 120, 60)};
+    uint32_t ring = highlighted ? Rgb(255, 214, 60) : Rgb(30, 24, 18);
+    uint32_t face = highlighted ? Mix(seal[rank], Rgb(255, 255, 255), 0.35) : seal[rank];
+    sheet.fillCircle(left + 13, top + 13, 12.5, ring);
+    sheet.fillCircle(left + 13, top + 13, 10.5, face);
+    uint32_t wall = Rgb(244, 234, 210), roof = Rgb(60, 36, 24);
     int houses = 3 - rank; // a Hansestadt shows three houses, a Hansefaktorei one
     for (int i = 0; i < houses; ++i) {
         int x = left + 13 - houses * 3 + i * 6, y = top + 10 + (i % 2);
@@ -47,8 +49,10 @@ Canvas MakeEmptySlotMarker() {
     return marker;
 }
 
+// The icons leave room on their right: the map writes the count there,
+// right-aligned to the icon's right edge.
 Canvas MakeEffectiveIcon() {
-    Canvas icon(18, 18, kMagenta);
+    Canvas icon(30, 18, kMagenta);
     icon.fillCircle(9, 9, 8, Rgb(120, 80, 10));
     icon.fillCircle(9, 9, 6.5, Rgb(242, 196, 48));
     icon.fillRect(8, 5, 2, 8, Rgb(160, 110, 20));
@@ -56,7 +60,7 @@ Canvas MakeEffectiveIcon() {
 }
 
 Canvas MakeNormalIcon() {
-    Canvas icon(18, 18, kMagenta);
+    Canvas icon(30, 18, kMagenta);
     icon.fillRect(3, 2, 12, 14, Rgb(70, 44, 20));
     icon.fillRect(4, 3, 10, 12, Rgb(150, 100, 52));
     for (int y : {5, 12})
