@@ -27,7 +27,8 @@ public:
 
 void Feed(BundleReceiver& receiver, Recorder& recorder, const Bytes& bytes) {
     ASSERT_LE(bytes.size(), receiver.SpaceSize());
-    std::memcpy(receiver.Space(), bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(receiver.Space(), bytes.data(), bytes.size());
     receiver.Process(bytes.size(), recorder, false);
 }
 
