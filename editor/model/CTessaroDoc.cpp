@@ -307,6 +307,8 @@ void CTessaroDoc::RemoveObserver(int handle) {
 
 void CTessaroDoc::ModelChanged() {
     m_modified = true;
-    for (const auto& [handle, observer] : m_observers)
+    // A copy, so an observer may remove itself while being told.
+    const auto observers = m_observers;
+    for (const auto& [handle, observer] : observers)
         observer();
 }
