@@ -315,7 +315,6 @@ std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
     return Name(file) + ": unknown map type (expected .tsd or .gmf)";
 }
 
-
 std::filesystem::path CommandContext::File(std::size_t index) const {
     const std::filesystem::path file = args.files.at(index);
     return file.is_absolute() ? file : startDir / file;
