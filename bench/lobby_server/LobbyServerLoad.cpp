@@ -198,15 +198,23 @@ int main(int argc, char** argv) {
     }
     const auto portFile =
         std::filesystem::temp_directory_path() / ("morvex-bench-port-" + std::to_string(getpid()));
-    std::vector<std::string> args = {
-        server, "--listen", "127.0.0.1:0", "--port-file", portFile.string(), "--log", "/dev/null",
-                                     "--max-per-address", "399"};
+    std::vector<std::string> args = {server,        "--listen",          "127.0.0.1:0",
+                                     "--port-file", portFile.string(),   "--log",
+                                     "/dev/null",   "--max-per-address", "399"};
     std::vector<char*> argvServer;
     for (auto& a : args)
         argvServer.push_back(a.data());
     argvServer.push_back(nullptr);
+    // The server runs in a session of its own, as a daemon would, so that
+    // the scheduler does not count it and the generator as one job.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    if (posix_spawn(&pid, server.c_str(), nullptr, nullptr, argvServer.data(), environ) != 0) {
+    const int spawned =
+        posix_spawn(&pid, server.c_str(), nullptr, &attributes, argvServer.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         std::fprintf(stderr, "cannot start %s\n", server.c_str());
         return 1;
     }
@@ -315,8 +323,10 @@ int main(int argc, char** argv) {
     const auto sendEnd = Clock::now();
     const double cpuEnd = CpuSeconds(pid);
     const double ownCpuEnd = CpuSeconds(0);
-    const auto drainDeadline = Clock::now() + std::chrono::seconds(3);
-    while (Clock::now() < drainDeadline)
+    // Lines still under way are waited for; what has not arrived after 20 s
+    // counts as lost.
+    const auto drainDeadline = Clock::now() + std::chrono::seconds(20);
+    while (figures.latencyMs.size() < lines * all.size() && Clock::now() < drainDeadline)
         pump(50);
 
     const double wall = std::chrono::duration<double>(sendEnd - start).count();

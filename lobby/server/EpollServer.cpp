@@ -37,6 +37,7 @@ void SendBestEffort(int fd, const std::vector<std::uint8_t>& bytes) {
 
 EpollServer::EpollServer(LobbyServer& lobby, ServerLog& log) : m_lobby(lobby), m_log(log) {
     m_fds.fill(-1);
+    m_lobby.SetDeferredFlush(true);
 }
 
 EpollServer::~EpollServer() {
@@ -124,9 +125,10 @@ void EpollServer::Run() {
         const auto now = LobbyServer::Clock::now();
         if (now >= nextTick) {
             m_lobby.Tick(now);
-            AfterCall();
             nextTick = now + kTickEvery;
         }
+        m_lobby.FlushAll();
+        AfterCall();
     }
 }
 

@@ -182,6 +182,11 @@ void LobbyServer::Settle() {
         m_drops.erase(m_drops.begin());
         Depart(number, why);
     }
+    if (!m_deferredFlush)
+        FlushAll();
+}
+
+void LobbyServer::FlushAll() {
     for (std::uint16_t n = 1; n <= kMaxClientNumber; ++n) {
         ServerClient* client = Client(n);
         if (client && client->output.Flush())

@@ -46,6 +46,13 @@ public:
     // connection to be closed, in client number order.
     void Shutdown();
 
+    // By default every call ends by closing each client's open bundle. A
+    // transport with an event loop may defer that to FlushAll at the end of
+    // each round: under load, several packets for a client then leave in one
+    // bundle and one write instead of many.
+    void SetDeferredFlush(bool deferred) { m_deferredFlush = deferred; }
+    void FlushAll();
+
     // Clients with bytes to write since the last call.
     std::vector<std::uint16_t> TakeWritable();
     // Connections to close, in order, with the last bytes to write first
@@ -110,4 +117,5 @@ private:
     std::array<bool, 400> m_marked{};
     Clock::time_point m_nextPing{};
     bool m_shuttingDown = false;
+    bool m_deferredFlush = false;
 };
