@@ -372,3 +372,45 @@ TEST_F(ClientSocketTest, LoopbackSessionAgainstATinyServer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClientSocketTest, AdditionalLoggingAndStateLog) {
+    EXPECT_EQ(session.ToggleLogging(), 1);
+    EXPECT_TRUE(log.Has("Status: Socket.ToggleLogging Additional Logging on."));
+    Connect();
+    Deliver({Join(6, "Du")});
+    EXPECT_TRUE(log.Has("Status: ClientSocket.ClientSocketProc FD_READ Socket:" +
+                        std::to_string(session.GetSocket()) + "."));
+    EXPECT_TRUE(log.Has("Status: ClientClientSocket.PacketProc mit CPacketJoin."));
+    EXPECT_TRUE(log.Has("Status: Socket.GetIt Packet mit Typ:2 wurde verarbeitet."));
+
+    log.Clear();
+    session.Log();
+    auto lines = log.Lines();
+    std::string socket = std::to_string(session.GetSocket());
+    std::vector<std::string> expected = {
+        "Status: Socket.Log Version:31 BytesReceived:" +
+            std::to_string(session.GetBytesReceived()) +
+            " InPosition:0 InLength:0 PacketsToDo:0 Socket:" + socket + ".",
+        "Status: Socket.Log AdditionalLogging on.",
+        "Status: Socket.Log WSA initialized.",
+        "Status: Socket.Log Socket is connected.",
+        "Status: Socket.Log Socket is initialized.",
+        "Status: HugeData.Log Sender:0 Type:0 Length:0 Offset:0 Pointer:0x00000000 Name:.",
+        "Status: ClientSocket.Log ID:0 IDString:noname.",
+        "Status: Bundle.Log Status:0x00000001 Timer:0 Socket:" + socket +
+            " ClientNumber:5 PacketsReady:0 OutLength:0",
+        "Status: ClientClientSocket.Log.",
+        "Status: ClientManager.LogAllClients.",
+        "Status: MiniClient.Log Client:6 Name:Du Status:0x00000003 IP:0x00000000.",
+        "Status: Client.Log Spiel:0 Lobby:0 ID:0 IDString:.",
+        "Status: Client.Log Buddies:",
+        "Status: MatchClientSocket.Log.",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(session.ToggleLogging(), 0);
+    EXPECT_TRUE(log.Has("Status: Socket.ToggleLogging Additional Logging off."));
+}
+
+} // namespace
