@@ -12,7 +12,9 @@
 namespace {
 
 constexpr std::uint8_t kPresenceCheck = 0x40;
-constexpr std::uint8_t kClientAwayBits = 0x30; // away and playing; 0x40 is the server's
+// A client switches only its away bit; playing (0x20) follows the game it
+// is in and the presence check (0x40) is the server's.
+constexpr std::uint8_t kClientAwayBit = 0x10;
 
 std::chrono::seconds Seconds(std::uint32_t s) {
     return std::chrono::seconds(s);
@@ -421,7 +423,8 @@ void LobbyServer::HandlePrivate(ServerClient& client, const CPacket& packet,
 }
 
 void LobbyServer::HandleAway(ServerClient& client, const CPacket& packet, Clock::time_point now) {
-    const std::uint8_t away = packet.GetAwayFlags() & kClientAwayBits;
+    const auto away = static_cast<std::uint8_t>((packet.GetAwayFlags() & kClientAwayBit) |
+                                                (client.away & ~kClientAwayBit));
     const bool answered = client.presencePending;
     client.presencePending = false;
     if (m_options.presenceSeconds)

@@ -180,6 +180,8 @@ TEST(LobbyServer, GameInformationStartsTheGameAndAnswersRequests) {
     SendGameInfo(h, host, 2, parameter);
     EXPECT_EQ(h.Take(bob), Lines({"StartGame 2 " + parameter, "Away 1 32"}));
     ASSERT_TRUE(h.lobby.FindRoom(2)->started);
+    h.Send(host, CPacketAway(host, 0x10)); // away while playing stays playing
+    EXPECT_EQ(h.Take(bob), Lines({"Away 1 48"}));
 
     // Joining a started game works: that is how players join a hosted game.
     h.Send(bob, CPacketGameSelect(bob, 2, 0, ""));
