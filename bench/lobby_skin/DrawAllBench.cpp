@@ -1,0 +1,106 @@
+// One frame of the lobby window: drawAll of the demo skin at 640 x 480
+// with the chat pane, the lists and the information panel full. The target
+// is under 2 ms per frame (a 25th of the 50 ms step).
+
+#include "gfx/CNUVWinGPage.h"
+#include "gfx/MonoTextDrawer.h"
+#include "gfx/qt/QtTextDrawer.h"
+#include "skin/ChatPane.h"
+#include "skin/InputLine.h"
+#include "skin/Skin.h"
+#include "skin/SkinHost.h"
+#include "skin/SortedList.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class BenchHost : public SkinHost {
+public:
+    std::uint32_t now = 0;
+    void dispatch(const ElementEvent&) override {}
+    std::string text(const std::string& key) override { return key; }
+    std::uint32_t tickCount() override { return now; }
+    void playSound(const std::string&) override {}
+    void setClientSize(int, int) override {}
+    void applyRegion(const WindowRegion*) override {}
+    void clientToScreen(int&, int&) override {}
+    void createTooltip() override {}
+    void setTooltipFont(const std::string&, int) override {}
+    void setTooltipColor(std::uint32_t) override {}
+    void setTooltipText(const std::string&) override {}
+    void tooltipTextExtent(const std::string&, int& w, int& h) override { w = h = 0; }
+    void moveTooltip(int, int) override {}
+    void resizeTooltip(int, int) override {}
+    void showTooltip() override {}
+    void hideTooltip() override {}
+};
+
+void fill(Skin& skin) {
+    ChatPane* chat = skin.chatPane("lobbychat");
+    for (int i = 0; i < 300; ++i)
+        chat->addLine("A chat line of ordinary length, number " + std::to_string(i) +
+                          ", about prices and routes",
+                      i % 5, 0xE8F0F0, 0, i % 3 ? "Captain" + std::to_string(i % 7) : "", 0x20C0C0);
+    const char* lists[] = {"channellist", "playerlist", "gamelist"};
+    for (const char* name : lists) {
+        SortedList* list = skin.list(name);
+        for (int i = 1; i <= 40; ++i) {
+            list->setItem(i, std::string(name) + " row " + std::to_string(i), -1);
+            list->setSubItem(i, 1, std::to_string(i % 9) + "/8");
+        }
+    }
+    for (char c : std::string("typing a line to send"))
+        skin.inputLine("eingabe")->typeChar(c);
+    skin.showGameInfo("\\Z\\FBaltic run\\F\r\\LHost:\\T(80)Bertram\rPlayers:\\T(80)2 of 4\r"
+                      "\\KEastern routes\\K\r\\C(160,200,255)Start money 50000\r\\RGood winds!");
+}
+
+template <typename Drawer> void drawAll(benchmark::State& state) {
+    BenchHost host;
+    CNUVWinGPage page;
+    page.Create(nullptr, 640, 480, 16);
+    page.SetTextDrawer(std::make_unique<Drawer>(page));
+    Skin skin(host);
+    skin.setTextDrawer(page.GetDC());
+    if (!skin.loadSkinFile(TX_DEMO_DIR "/lobby/skins/morvex/morvex.skn") ||
+        !skin.requireElements()) {
+        state.SkipWithError("the demo skin did not load (build demo_lobby)");
+        return;
+    }
+    fill(skin);
+    skin.drawAll(page);
+    for (auto _ : state) {
+        host.now += 50;
+        skin.drawAll(page);
+        benchmark::DoNotOptimize(page.GetBits());
+    }
+    state.counters["frames/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawAllQtText(benchmark::State& state) {
+    drawAll<QtTextDrawer>(state);
+}
+void BM_DrawAllHeadlessText(benchmark::State& state) {
+    drawAll<MonoTextDrawer>(state);
+}
+BENCHMARK(BM_DrawAllQtText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAllHeadlessText)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
