@@ -48,7 +48,9 @@ void MapViewFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    NyxScreen screen = graphics->CreateScreen(kWidth, kHeight);
+    // The editor's view shows the presented pixels straight from the
+    // library's buffer; the host here does the same and keeps no copy.
+    NyxScreen screen = graphics->CreateScreen(kWidth, kHeight, false);
     TownRecords towns = ReadTownRecords();
     TownPictureList pictures = TownPictureList::Read();
     MapTextures textures = LoadMapTextures();
@@ -63,6 +65,8 @@ void MapViewFrame(benchmark::State& state) {
         DrawMapFrame(screen, kWidth, kHeight, doc, towns, textures, view);
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
     state.counters["towns"] = doc.GetInSystemCount();
+    if (graphics->PresentedFrames() < static_cast<int>(state.iterations()))
+        state.SkipWithError("frames were not presented");
     FreeMapTextures(textures);
 }
 BENCHMARK(MapViewFrame)->Unit(benchmark::kMicrosecond);

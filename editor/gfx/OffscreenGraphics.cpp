@@ -31,7 +31,8 @@ OffscreenGraphics::~OffscreenGraphics() {
     nyx2d_Shutdown();
 }
 
-NyxScreen OffscreenGraphics::CreateScreen(int width, int height) {
+NyxScreen OffscreenGraphics::CreateScreen(int width, int height, bool keepFrames) {
+    m_keepFrames = keepFrames;
     m_host = NyxHostWindow{&OffscreenGraphics::Present, this};
     NyxScreenParams params{width, height, 32, 0, 0};
     return nyx_InitScreen(&m_host, 0, nullptr, &params);
@@ -42,6 +43,9 @@ void OffscreenGraphics::Present(void* context, const uint32_t* pixels, int32_t w
     auto* self = static_cast<OffscreenGraphics*>(context);
     self->m_width = width;
     self->m_height = height;
+    ++self->m_presented;
+    if (!self->m_keepFrames)
+        return;
     self->m_frame.resize(static_cast<size_t>(width) * height);
     for (int32_t y = 0; y < height; ++y)
         std::copy(pixels + static_cast<size_t>(y) * stride,

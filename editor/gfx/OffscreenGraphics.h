@@ -19,8 +19,12 @@ public:
     OffscreenGraphics(const OffscreenGraphics&) = delete;
     OffscreenGraphics& operator=(const OffscreenGraphics&) = delete;
 
-    // A screen whose presented frames are kept; null on failure.
-    NyxScreen CreateScreen(int width, int height);
+    // A screen on this host; null on failure. With keepFrames each
+    // presented frame is copied and kept (Frame()); without, presenting only
+    // counts the frame, as a view that shows the pixels straight from the
+    // library's buffer during the call would.
+    NyxScreen CreateScreen(int width, int height, bool keepFrames = true);
+    int PresentedFrames() const { return m_presented; }
 
     // The last presented frame: 32-bit ARGB rows.
     const std::vector<uint32_t>& Frame() const { return m_frame; }
@@ -33,6 +37,8 @@ private:
                         int32_t stride);
 
     NyxHostWindow m_host{};
+    bool m_keepFrames = true;
     std::vector<uint32_t> m_frame;
     int m_width = 0, m_height = 0;
+    int m_presented = 0;
 };

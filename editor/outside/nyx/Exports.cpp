@@ -92,15 +92,11 @@ NYX_EXPORT NyxRenderTarget nyx_SetRenderDest(NyxRenderTarget target) {
 
 // Fills the whole render target; the clip rectangle does not apply.
 NYX_EXPORT int32_t nyx_ClearBuffer(int32_t, uint32_t colour, uint32_t) {
-    nyx::Target target = Lib().DrawTarget();
-    if (!target.pixels)
-        return 0;
-    nyx::Fill(target, nyx::Box{0, 0, target.width, target.height}, colour);
-    return 1;
+    return Lib().Clear(colour) ? 1 : 0;
 }
 
 NYX_EXPORT int32_t nyx_OffscreenToFront(int32_t) {
-    nyx::Screen* screen = Lib().ActiveScreen();
+    nyx::Screen* screen = Lib().FinishedScreen();
     if (!screen || !screen->host.present)
         return 0;
     int32_t width = screen->area.right - screen->area.left;
@@ -125,9 +121,26 @@ NYX_EXPORT NyxTexture nyx_SetRenderSource(NyxTexture texture) {
 
 NYX_EXPORT int32_t nyx_DrawBitmapRect(int32_t srcX, int32_t srcY, int32_t dstX, int32_t dstY,
                                       int32_t width, int32_t height) {
-    nyx::Target target = Lib().DrawTarget();
     nyx::Texture* source = Lib().renderSource;
-    if (!target.pixels || !source)
+    if (!source)
+        return 0;
+    // What an opaque, untinted copy covers: the source rectangle within the
+    // picture, moved to the destination and clipped. When that is the whole
+    // buffer, a pending clear need not be written first.
+    nyx::Box covered{};
+    if (source->mode == nyx::BlendMode::Opaque && Lib().constantColour == nyx::kNoTint) {
+        int64_t left = std::max<int64_t>(srcX, 0), top = std::max<int64_t>(srcY, 0);
+        int64_t right = std::min<int64_t>(int64_t(srcX) + width, source->picture.width);
+        int64_t bottom = std::min<int64_t>(int64_t(srcY) + height, source->picture.height);
+        int64_t dx = int64_t(dstX) - srcX, dy = int64_t(dstY) - srcY;
+        auto clamp = [](int64_t v) {
+            return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+        };
+        covered = nyx::Intersect(Lib().DrawClip(), nyx::Box{clamp(left + dx), clamp(top + dy),
+                                                           clamp(right + dx), clamp(bottom + dy)});
+    }
+    nyx::Target target = Lib().DrawTargetCovering(covered);
+    if (!target.pixels)
         return 0;
     nyx::Blit(target, Lib().DrawClip(), source->picture, srcX, srcY, dstX, dstY, width, height,
               source->mode, Lib().constantColour);

@@ -2,6 +2,7 @@
 
 #include "Archiver.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <ft2build.h>
@@ -155,12 +156,53 @@ NyxRenderTarget Library::SetRenderTarget(NyxRenderTarget target) {
     return previous;
 }
 
+namespace {
+
+Target TargetOf(Screen& screen) {
+    Box area = screen.area;
+    return Target{screen.buffer.data(), area.right - area.left, area.bottom - area.top,
+                  area.right - area.left};
+}
+
+void WritePendingClear(Screen& screen) {
+    if (!screen.clearPending)
+        return;
+    std::fill(screen.buffer.begin(), screen.buffer.end(), screen.clearColour);
+    screen.clearPending = false;
+}
+
+} // namespace
+
 Target Library::DrawTarget() {
     if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
         return {};
-    Box area = m_active->area;
-    return Target{m_active->buffer.data(), area.right - area.left, area.bottom - area.top,
-                  area.right - area.left};
+    WritePendingClear(*m_active);
+    return TargetOf(*m_active);
+}
+
+Target Library::DrawTargetCovering(const Box& area) {
+    if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
+        return {};
+    Target target = TargetOf(*m_active);
+    if (area.left <= 0 && area.top <= 0 && area.right >= target.width &&
+        area.bottom >= target.height)
+        m_active->clearPending = false;
+    WritePendingClear(*m_active);
+    return target;
+}
+
+bool Library::Clear(uint32_t colour) {
+    if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
+        return false;
+    m_active->clearPending = true;
+    m_active->clearColour = colour;
+    return true;
+}
+
+Screen* Library::FinishedScreen() {
+    if (m_active)
+        WritePendingClear(*m_active);
+    return m_active;
 }
 
 Box Library::DrawClip() {

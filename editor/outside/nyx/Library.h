@@ -27,6 +27,10 @@ struct Screen {
     Box clip;          // clip rectangle, used while 2D clipping is on
     bool clipping = false;
     std::vector<uint32_t> buffer;
+    // A clear not yet written: it is put down before the next draw, or
+    // dropped when that draw covers the whole buffer opaquely.
+    bool clearPending = false;
+    uint32_t clearColour = 0;
 };
 
 // Everything the library holds between nyx_InitHardware and nyx_ShotDown.
@@ -52,6 +56,13 @@ public:
     NyxRenderTarget SetRenderTarget(NyxRenderTarget target);
     nyx::Target DrawTarget();
     Box DrawClip();
+    // Clears the render target (lazily, see Screen::clearPending).
+    bool Clear(uint32_t colour);
+    // The draw target for a draw that covers `area` opaquely: a pending
+    // clear that it would overwrite completely is dropped.
+    nyx::Target DrawTargetCovering(const Box& area);
+    // The active screen's pixels with every pending clear written.
+    Screen* FinishedScreen();
 
     uint32_t constantColour = 0xFFFFFFFFu;
     Texture* renderSource = nullptr;

@@ -273,3 +273,37 @@ TEST_F(NyxLibrary, TextIsMeasuredAndDrawnInsideItsExtent) {
 }
 
 } // namespace
+
+namespace {
+
+// A clear is never lost: draws that cover only part of the buffer, or
+// that the clip cuts short, leave the rest in the clear colour.
+TEST_F(NyxLibrary, ClearSurvivesPartialDraws) {
+    UseArchive({{"big.aim", Aim(10, 8, std::vector<uint32_t>(80, 0xFF112233u))}});
+    NyxTexture texture = api().nyx_LoadMemoryTexture("big.aim", 0);
+    ASSERT_NE(texture, nullptr);
+    api().nyx_SetRenderSource(texture);
+
+    api().nyx_ClearBuffer(1, 0xFF0000FFu, 0);
+    api().nyx_DrawBitmapRect(0, 0, 1, 0, 10, 8); // misses column 0
+    Frame frame = Show();
+    EXPECT_EQ(frame.at(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(frame.at(1, 0), 0xFF112233u);
+
+    api().nyx_ClearBuffer(1, 0xFF00FF00u, 0);
+    api().nyx_SetClipRect(0, 0, 4, 6);
+    api().nyx_Set2dClippingMode(1);
+    api().nyx_DrawBitmapRect(0, 0, -1, -1, 10, 8); // covers all, but clipped
+    frame = Show();
+    EXPECT_EQ(frame.at(3, 3), 0xFF112233u);
+    EXPECT_EQ(frame.at(5, 3), 0xFF00FF00u);
+
+    api().nyx_Set2dClippingMode(0);
+    api().nyx_ClearBuffer(1, 0xFFFF0000u, 0);
+    api().nyx_DrawBitmapRect(0, 0, -1, -1, 10, 8); // covers the whole 8 × 6 buffer
+    frame = Show();
+    for (uint32_t pixel : frame.pixels)
+        EXPECT_EQ(pixel, 0xFF112233u);
+}
+
+} // namespace
