@@ -121,7 +121,7 @@ std::vector<Bytes> BuildCycle(std::size_t& packets) {
 struct QuietLog {
     QuietLog() {
         dir = std::filesystem::temp_directory_path() /
-              ("lobby_net_bench." + std::to_string(getpid()));
+              ("bench_lobby_net." + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         SetLogDirectory(dir);
     }

@@ -70,9 +70,9 @@ void Drain(int fd) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Lines go nowhere (an unopenable log loses them); received files land
     // in a folder of our own.
-    SetLogDirectory("/nonexistent/lobby_getit_fuzz");
+    SetLogDirectory("/nonexistent/fuzz_lobby_getit");
     g_dir =
-        std::filesystem::temp_directory_path() / ("lobby_getit_fuzz." + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("fuzz_lobby_getit." + std::to_string(getpid()));
     std::filesystem::create_directories(g_dir);
     std::filesystem::current_path(g_dir);
     std::atexit([] { std::filesystem::remove_all(g_dir); });

@@ -114,9 +114,9 @@ std::filesystem::path g_dir;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    SetLogDirectory("/nonexistent/lobby_hugedata_fuzz");
+    SetLogDirectory("/nonexistent/fuzz_lobby_hugedata");
     g_dir = std::filesystem::temp_directory_path() /
-            ("lobby_hugedata_fuzz." + std::to_string(getpid()));
+            ("fuzz_lobby_hugedata." + std::to_string(getpid()));
     std::filesystem::create_directories(g_dir / "inside");
     std::filesystem::current_path(g_dir / "inside");
     std::atexit([] { std::filesystem::remove_all(g_dir); });
