@@ -141,7 +141,8 @@ bool CNUVImage::PutImage(CNUVWinGPage* page, int x, int y, std::uint32_t flags, 
             return false;
         }
     }
-    if (flags == kPutAuto)
+    // The automatic flag decides the whole mode, whatever else is set.
+    if (flags & kPutAuto)
         flags = m_list.empty() ? 0u : std::uint32_t{kPutCompressed};
 
     Area area;
