@@ -47,7 +47,11 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 std::uint32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t& length) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     unsigned char lead = byte(0);
-    std::size_t count = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    std::size_t count = lead >= 0xF5   ? 0
+                        : lead >= 0xF0 ? 4
+                        : lead >= 0xE0 ? 3
+                        : lead >= 0xC2 ? 2
+                                       : 0;
     length = 0;
     if (count == 0 || pos + count > text.size())
         return 0;

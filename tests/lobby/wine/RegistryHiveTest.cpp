@@ -1,5 +1,7 @@
 #include "platform/wine/RegistryHive.h"
 
+#include "platform/wine/AnsiText.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,21 @@ TEST(RegistryHiveTest, CrLfFileAndGarbage) {
     EXPECT_EQ(hive.find(u"a\\b", u"z"), nullptr);
     EXPECT_EQ(hive.find(u"a\\b", u"w"), nullptr) << "values after a broken header belong nowhere";
     EXPECT_EQ(RegistryHive::parse("").keyCount(), 0u);
+}
+
+TEST(AnsiTextTest, MalformedUtf8BytesStayLatin1) {
+    struct Case {
+        const char* utf8;
+        std::u16string expected;
+    } cases[] = {
+        {"M\xC3\xBCller", u"M\u00FCller"},       {"\xE2\x82\xAC", u"\u20AC"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},     {"\xC3", u"\u00C3"}, // cut short
+        {"\xC0\x80", u"\u00C0\u0080"},                                // overlong
+        {"\xF8\x88\x80", u"\u00F8\u0088\u0080"},                      // no such lead byte
+        {"\xFF\xBF\xBF", u"\u00FF\u00BF\u00BF"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ansi::Utf8ToUtf16(c.utf8), c.expected) << c.utf8;
 }
 
 } // namespace
