@@ -87,6 +87,9 @@ int CTessaroDoc::GetExportState() const {
 
 void CTessaroDoc::ResetMap() {
     m_map = ResetMapState();
+    // The snapshot belongs to the map it was taken from: undoing it on the
+    // new map would bring back a town of the old one.
+    m_undo.valid = false;
 }
 
 void CTessaroDoc::SetTownCount(int count, bool force) {

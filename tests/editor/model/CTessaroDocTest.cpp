@@ -177,6 +177,22 @@ TEST_F(ModelTest, RemoveAndUndoRestoresTheTownOnce) {
     ExpectValid();
 }
 
+TEST_F(ModelTest, ANewMapHasNothingToUndo) {
+    doc.SetTownCount(20, false);
+    Place(7, Hansekontor);
+    doc.SetTownName(7, "Neustadt");
+    doc.RemoveTown(7);
+    ASSERT_TRUE(doc.CanUndo());
+
+    doc.ResetMap();
+    doc.SetTownCount(20, false);
+    EXPECT_FALSE(doc.CanUndo());
+    doc.Undo();
+    EXPECT_EQ(doc.IsInSystem(7), 0);
+    EXPECT_EQ(doc.GetTownName(7), "Visby");
+    EXPECT_EQ(doc.GetInSystemCount(), 0);
+}
+
 TEST_F(ModelTest, UndoOfATypeChangeMovesTheTownBack) {
     doc.SetTownCount(20, false);
     Place(2, Hansestadt);
