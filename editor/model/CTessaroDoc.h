@@ -103,6 +103,9 @@ public:
     // The frame's check before an export: for an incomplete map shows why
     // (towns missing before productions left) and answers false.
     bool CheckExportable();
+    // The frame's notice after a written export: "<text>\n\n<file line>"
+    // with the full path put into the file line's "%s".
+    void ShowExportedNotice(const std::filesystem::path& file);
     // The compressed block of a complete map; empty when the export state is
     // not 0.
     std::vector<std::uint8_t> ExportGameMap();

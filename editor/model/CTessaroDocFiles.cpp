@@ -1,5 +1,6 @@
 // CTessaroDoc's files: the editor's own file and the game map file.
 #include "CTessaroDoc.h"
+#include "CodePage.h"
 #include "EditorStrings.h"
 #include "GmfLayout.h"
 #include "GmfReader.h"
@@ -19,6 +20,28 @@ std::filesystem::path WithTsdEnding(const std::filesystem::path& path) {
     std::string text = path.string();
     text.replace(text.size() >= 3 ? text.size() - 3 : 0, 3, "tsd");
     return text;
+}
+
+// The texts come from the strings file, so they are no printf format: only
+// the first "%s" takes the argument and "%%" stands for "%"; any other "%"
+// is shown as it is.
+std::string FormatOneString(std::string_view format, std::string_view argument) {
+    std::string out;
+    bool used = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+        if (format[i] == '%' && next == '%') {
+            out += '%';
+            ++i;
+        } else if (format[i] == '%' && next == 's' && !used) {
+            out += argument;
+            used = true;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -82,6 +105,16 @@ bool CTessaroDoc::CheckExportable() {
     m_prompter.Message(EditorString("g_mainFrmMes", text), EditorString("g_mainFrmMes", text + 1),
                        Prompter::Icon::Exclamation);
     return false;
+}
+
+void CTessaroDoc::ShowExportedNotice(const std::filesystem::path& file) {
+    std::string format(EditorString("g_mainFrmMes", 0));
+    format += "\n\n";
+    format += EditorString("g_mainFrmMes", 1);
+    // The prompter takes texts in the editor's code page, the path included.
+    const std::string path = Utf8ToCodePage(file.string(), static_cast<unsigned>(g_CodePageApp));
+    m_prompter.Message(FormatOneString(format, path), EditorString("g_mainFrmMes", 2),
+                       Prompter::Icon::Information);
 }
 
 std::vector<std::uint8_t> CTessaroDoc::ExportGameMap() {

@@ -136,6 +136,32 @@ TEST_F(GmfTest, ExportRefusesAnIncompleteMapAndReportsAnUnwritableFile) {
     EXPECT_EQ(testsupport::ReadText(dir / "old.gmf"), "old");
 }
 
+TEST_F(GmfTest, ExportedNoticeJoinsItsTextsAndTakesThePathOnce) {
+    struct Case {
+        const char* fileLine; // g_mainFrmMes1 as the strings file gives it
+        const char* shown;
+    } cases[] = {
+        {"Datei: %s", "Datei: /karten/Gr\u00fcn.gmf"},
+        // Not a printf format: one argument, everything else as it stands.
+        {"%s (%d%%) %s %n", "/karten/Gr\u00fcn.gmf (%d%) %s %n"},
+        {"ohne Pfad", "ohne Pfad"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        testsupport::WriteText(dir / "strings.dat",
+                               std::string("[EditorStrings]\r\ng_mainFrmMes0=Exportiert.\r\n") +
+                                   "g_mainFrmMes1=" + c.fileLine + "\r\ng_mainFrmMes2=Export\r\n");
+        LoadEditorStrings(dir / "strings.dat");
+        prompter.shown.clear();
+        doc.ShowExportedNotice("/karten/Gr\u00fcn.gmf");
+        ASSERT_EQ(prompter.shown.size(), 1u);
+        EXPECT_EQ(prompter.shown[0].text, std::string("Exportiert.\n\n") + c.shown);
+        EXPECT_EQ(prompter.shown[0].caption, "Export");
+        EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Information);
+        EXPECT_FALSE(prompter.shown[0].question);
+    }
+}
+
 TEST_F(GmfTest, ImportReadsTheFieldsAsTheGameWritesThem) {
     Content c;
     c.n = 3;
