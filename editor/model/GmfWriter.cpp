@@ -49,7 +49,10 @@ std::vector<std::uint8_t> WriteGameMapContent(const MapState& map) {
     for (int t : towns)
         out.U8(map.m_ucPicture[t]);
     for (int t = 0; t < kMaxTowns; ++t) {
-        out.Text(map.m_strName[t]);
+        // A name ends at its first zero byte (one from a damaged editor file
+        // would otherwise shift every later name by one slot).
+        const std::string_view name = map.m_strName[t];
+        out.Text(name.substr(0, name.find('\0')));
         out.U8(0);
     }
     return out.Take();

@@ -81,6 +81,16 @@ TEST_F(GmfTest, ContentBytesListTownsInSlotOrder) {
                                                15));
     EXPECT_EQ(names.back(), '\0');
     EXPECT_EQ(std::count(names.begin(), names.end(), '\0'), 40);
+
+    // A name with a zero byte inside (as a damaged editor file may carry)
+    // ends there and leaves the other slots their own names.
+    doc.SetTownName(3, std::string("Ost\0see", 7));
+    MapState imported;
+    ASSERT_EQ(ReadGameMap(Stored(WriteGameMapContent(doc.State())), imported).status,
+              GmfImportStatus::Imported);
+    EXPECT_EQ(imported.m_strName[3], "Ost");
+    EXPECT_EQ(imported.m_strName[4], doc.GetTownName(4));
+    EXPECT_EQ(imported.m_strName[39], doc.GetTownName(39));
 }
 
 TEST_F(GmfTest, ExportImportRoundTrip) {
