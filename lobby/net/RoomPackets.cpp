@@ -12,9 +12,13 @@ constexpr std::size_t kMaxActionText = limits::kMaxPayload - 4;
 CPacketCreateGame::CPacketCreateGame(std::uint16_t client, std::uint16_t game, std::uint8_t type,
                                      std::uint16_t maxPlayers, const char* name,
                                      const char* password) {
-    std::size_t nameSize = WrittenTextSize(name, limits::kMaxGameTexts);
+    // An over-long name empties both texts; an empty name still carries its
+    // password.
+    std::size_t nameLength = name ? std::strlen(name) : 0;
+    bool nameFits = nameLength <= limits::kMaxGameTexts;
+    std::size_t nameSize = nameFits ? nameLength + 1 : 1;
     std::size_t passwordSize = 1;
-    if (nameSize > 1 && password && nameSize - 1 + std::strlen(password) <= limits::kMaxGameTexts)
+    if (nameFits && password && nameLength + std::strlen(password) <= limits::kMaxGameTexts)
         passwordSize = std::strlen(password) + 1;
     if (!Allocate(7 + nameSize + passwordSize))
         return;

@@ -112,6 +112,14 @@ TEST(PacketTest, CreateGameTextLimits) {
     EXPECT_EQ(small.GetPassword(), reinterpret_cast<const char*>(small.GetBuffer() + 11));
     CPacketCreateGame withPassword(1, 0, 3, 4, "ab", "secret");
     EXPECT_STREQ(withPassword.GetPassword(), "secret");
+    // Only an over-long name takes the password with it; an empty one does not.
+    for (const char* empty : {"", static_cast<const char*>(nullptr)}) {
+        CPacketCreateGame unnamed(1, 0, 3, 4, empty, "secret");
+        EXPECT_STREQ(unnamed.GetName(), "");
+        EXPECT_STREQ(unnamed.GetPassword(), "secret");
+        EXPECT_EQ(unnamed.GetLength(), 6u + 9u);
+        EXPECT_EQ(unnamed.IsValid(), 1);
+    }
 }
 
 TEST(PacketTest, HugeChunkAboveLimitCarriesNoData) {
