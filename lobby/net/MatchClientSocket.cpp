@@ -69,6 +69,11 @@ void MatchClientSocket::OnExit(const CPacket& packet) {
     Client& record = GetClient(packet.GetClientNumber());
     RemoveClientFromMatchRoom(&record, record.GetGameNumber());
     RemoveClientFromMatchRoom(&record, record.GetLobbyNumber());
+    // A room that went away may have left the record listed in a room that
+    // its numbers no longer name (a later room under the same key); the
+    // record is deleted below, so no room may keep it.
+    if (&record != &EmptyClient())
+        ForgetClient(&record);
     if (packet.GetClientNumber() == GetOwnNumber())
         ResetMatches();
 }

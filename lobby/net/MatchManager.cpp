@@ -2,6 +2,8 @@
 
 #include "log/Log.h"
 
+#include <algorithm>
+
 MatchRoom& MatchManager::EmptyRoom() {
     static MatchRoom empty;
     return empty;
@@ -46,6 +48,19 @@ bool MatchManager::DeleteMatchRoom(std::uint16_t number) {
     bool had = slot != nullptr;
     slot.reset();
     return had;
+}
+
+void MatchManager::ForgetClient(Client* client) {
+    if (!client)
+        return;
+    for (auto& room : m_rooms) {
+        if (!room)
+            continue;
+        auto entries = std::count(room->GetPlayers().begin(), room->GetPlayers().end(), client) +
+                       std::count(room->GetWaiting().begin(), room->GetWaiting().end(), client);
+        for (; entries > 0; --entries)
+            room->RemovePlayer(client);
+    }
 }
 
 void MatchManager::ResetMatches() {

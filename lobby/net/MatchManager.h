@@ -33,6 +33,9 @@ public:
     // The room, or null, without a log line.
     MatchRoom* FindMatchRoom(std::uint16_t number) { return m_rooms[Key(number)].get(); }
     bool DeleteMatchRoom(std::uint16_t number);
+    // Takes a client out of every room that still lists it, so that no room
+    // keeps a pointer to a record that is about to be deleted.
+    void ForgetClient(Client* client);
     void ResetMatches();
     void LogAllMatchRooms() const;
 

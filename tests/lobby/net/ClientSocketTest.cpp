@@ -306,6 +306,22 @@ TEST_F(RoomsTest, DepartureLeavesEveryRoom) {
     EXPECT_EQ(session.GetMatchRoom(1).GetPlayer(5), nullptr);
 }
 
+TEST_F(RoomsTest, DepartureAfterAKeyWasReusedLeavesNoRoomHoldingTheRecord) {
+    // Anna's game goes away; a channel then takes its key (266 & 0xff = 10).
+    // Selecting it clears the lobby number instead of the stale game number,
+    // so channel 1 still lists her when she leaves.
+    Handle(Wire(CPacketGameSelect(5, 10, 0, "")));
+    Handle(Wire(CPacketDestroyGame(10)));
+    Handle(Wire(CPacketCreateGame(0, 266, 0, 0, "Neu", "")));
+    Handle(Wire(CPacketGameSelect(5, 266, 0, "")));
+    Handle(Wire(CPacketExit(5)));
+    EXPECT_EQ(session.FindClient(5), nullptr);
+    const auto& channel = session.GetMatchRoom(1);
+    EXPECT_EQ(channel.GetPlayerCount(), 1);
+    EXPECT_EQ(channel.GetPlayers(), (std::vector<Client*>{&session.GetClient(6)}));
+    EXPECT_TRUE(session.GetMatchRoom(266).GetPlayers().empty());
+}
+
 TEST_F(RoomsTest, StatusBuddiesAndAwayOfOthers) {
     Handle(Wire(CPacketStatus(6, 0x10000))); // nothing in the low 16 bits
     EXPECT_EQ(session.GetClient(6).GetStatus(), 3u);
