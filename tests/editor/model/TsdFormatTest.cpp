@@ -83,6 +83,36 @@ TEST_F(TsdTest, CommentLengthOnWriting) {
     }
 }
 
+TEST_F(TsdTest, NameLengthPrefixesAtTheirBoundaries) {
+    struct Case {
+        std::size_t length;
+        Bytes prefix;
+    } cases[] = {
+        {0, {0x00}},
+        {254, {0xFE}},
+        {255, {0xFF, 0xFF, 0x00}},
+        {0xFFFD, {0xFF, 0xFD, 0xFF}},
+        {0xFFFE, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        doc.ResetMap();
+        doc.SetTownName(0, std::string(c.length, 'x'));
+        const Bytes saved = doc.SaveDocument();
+        // Town count, marker, comment length 1 and its zero, towns in the
+        // system, then slot 0's type: its name's prefix follows.
+        constexpr std::size_t kPrefixAt = 1 + 2 + 2 + 1 + 2 + 1;
+        ASSERT_GT(saved.size(), kPrefixAt + c.prefix.size() + c.length);
+        EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), saved.begin() + kPrefixAt));
+        EXPECT_EQ(saved[kPrefixAt + c.prefix.size() + c.length], 0) << "slot 0 not in the system";
+
+        CTessaroDoc loaded(prompter);
+        ASSERT_TRUE(loaded.LoadDocument(saved));
+        EXPECT_EQ(loaded.GetTownName(0).size(), c.length);
+        EXPECT_EQ(loaded.GetTownName(1), doc.GetTownName(1));
+    }
+}
+
 TEST_F(TsdTest, OlderLayoutLoadsWithAnEmptyComment) {
     BuildMap();
     Bytes saved = doc.SaveDocument();
