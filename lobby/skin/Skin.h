@@ -2,9 +2,6 @@
 
 #include "gfx/CNUVImage.h"
 #include "gfx/TextDrawer.h"
-#include "script/PropertyList.h"
-#include "script/Token.h"
-#include "script/Tokenizer.h"
 #include "skin/Element.h"
 #include "skin/SkinContext.h"
 #include "skin/WindowRegion.h"

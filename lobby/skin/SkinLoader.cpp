@@ -1,10 +1,10 @@
 // Reading a skin script: the top-level walk, the bodies of the elements,
 // and how each declaration's keys become an element.
 
-#include "gfx/PictureLoader.h"
 #include "log/Log.h"
 #include "script/BlockReader.h"
 #include "script/TextFile.h"
+#include "script/Tokenizer.h"
 #include "skin/Button.h"
 #include "skin/ChatPane.h"
 #include "skin/InfoPanel.h"
