@@ -309,7 +309,9 @@ Canvas button(int w, int h, int state, const char* symbol = nullptr) {
         bottom = state == 2 ? Rgb{36, 80, 110} : state == 1 ? Rgb{36, 84, 118} : Rgb{24, 60, 88};
     } else {
         top = state == 2 ? Rgb{196, 160, 92} : state == 1 ? Rgb{255, 236, 184} : Rgb{240, 220, 168};
-        bottom = state == 2 ? Rgb{232, 208, 150} : state == 1 ? Rgb{226, 190, 110} : Rgb{204, 168, 96};
+        bottom = state == 2   ? Rgb{232, 208, 150}
+                 : state == 1 ? Rgb{226, 190, 110}
+                              : Rgb{204, 168, 96};
     }
     Canvas c(w, h);
     c.verticalGradient(0, 0, w, h, top, bottom);
@@ -324,7 +326,9 @@ Canvas button(int w, int h, int state, const char* symbol = nullptr) {
 
 Canvas header(int w, int state) {
     Canvas c(w, 18);
-    Rgb top = state == 1 ? Rgb{255, 240, 200} : state == 2 ? Rgb{200, 170, 110} : Rgb{236, 218, 170};
+    Rgb top = state == 1   ? Rgb{255, 240, 200}
+              : state == 2 ? Rgb{200, 170, 110}
+                           : Rgb{236, 218, 170};
     Rgb bottom = state == 2 ? Rgb{226, 204, 150} : Rgb{196, 164, 100};
     c.verticalGradient(0, 0, w, 18, top, bottom);
     c.bevel(0, 0, w, 18, Rgb{255, 250, 230}, kDark, state == 2);
