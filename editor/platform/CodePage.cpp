@@ -135,8 +135,59 @@ template <typename Replace> std::string AsciiOnly(std::string_view text, Replace
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
+// Length of the well-formed UTF-8 sequence at the start of `text`, 0 when
+// there is none. iconv lets code points above U+10FFFF through, which JSON
+// writers and Qt reject.
+std::size_t WellFormedLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    const std::size_t length = Utf8SequenceLength(lead);
+    if (length == 1 || text.size() < length)
+        return 0;
+    // The second byte's range excludes overlong forms, surrogates and
+    // anything above U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    if (byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// Each byte that does not start a well-formed sequence becomes `replacement`.
+std::string WellFormedUtf8(std::string_view text, std::string_view replacement) {
+    std::string out;
+    while (!text.empty()) {
+        const std::size_t length = WellFormedLength(text);
+        if (length == 0)
+            out += replacement;
+        else
+            out += text.substr(0, length);
+        text.remove_prefix(length == 0 ? 1 : length);
+    }
+    return out;
+}
+
 std::string ToEncoding(std::string_view text, unsigned codePage, const std::string& target,
                        std::string_view replacement) {
+    std::string checked;
+    if (IconvName(codePage) == "UTF-8") {
+        checked = WellFormedUtf8(text, kReplacementUtf8);
+        if (target == "UTF-8")
+            return checked;
+        text = checked;
+    }
     iconv_t cd = ThreadConverters().Get(target, IconvName(codePage));
     if (cd == Converters::Invalid())
         return AsciiOnly(text, replacement);

@@ -34,6 +34,16 @@ TEST(CodePage, DecodesEachCodePage) {
 TEST(CodePage, UndecodableBytesBecomeReplacementCharacters) {
     EXPECT_EQ(CodePageToUtf8("a\x81z", 1252), "a\uFFFDz");  // unassigned in 1252
     EXPECT_EQ(CodePageToUtf8("a\xFFz", 65001), "a\uFFFDz"); // not UTF-8
+    // Beyond U+10FFFF, surrogates and overlong forms are not UTF-8 either.
+    EXPECT_EQ(CodePageToUtf8("\xF4\x90\x80\x80", 65001), "\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(CodePageToUtf8("\xF5\x80\x80\x80!", 65001), "\uFFFD\uFFFD\uFFFD\uFFFD!");
+    EXPECT_EQ(CodePageToUtf8("\xED\xA0\x80", 65001), "\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(CodePageToUtf8("\xC0\xAF\xE0\x80\xAF", 65001), "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(CodePageToUtf8("\xF4\x8F\xBF\xBF\xE2\x82", 65001), "\U0010FFFF\uFFFD\uFFFD");
+    EXPECT_EQ(CodePageToUtf16("\xF4\x90\x80\x80"
+                              "a",
+                              65001),
+              u"\uFFFD\uFFFD\uFFFD\uFFFDa");
     EXPECT_EQ(CodePageToUtf8("a\x82", 932), "a\uFFFD");     // cut-off lead byte
     EXPECT_EQ(CodePageToUtf8("a\xE4z", 99999), "a\uFFFDz"); // no such code page
     EXPECT_EQ(CodePageToUtf16("\x80\xE4", 1252), u"€ä");
