@@ -1,6 +1,7 @@
 #include "SkinFixture.h"
 #include "skin/ChatPane.h"
 #include "skin/ScrollBar.h"
+#include "skin/SimpleList.h"
 #include "skin/SortedList.h"
 
 namespace {
@@ -194,6 +195,28 @@ TEST_F(ListTest, RowsArePaintedInTheirStateColoursAndColumns) {
     // The count column is right-aligned: its last cell ends 2 pixels short.
     EXPECT_EQ(at(200 - 2 - 2, 9), 0x7FFFu);
     EXPECT_EQ(at(200 - 2 - 6, 9), pixel15(0x646464));
+}
+
+TEST_F(SkinTest, GameChatLinesAreTwelvePixelsAndPlainListsReportGames) {
+    ASSERT_TRUE(load(R"(
+GameChat { id = "gamechat" x = 0 y = 0 width = 200 height = 60 }
+GameList { id = "games" x = 300 y = 0 width = 100 height = 48 }
+)"));
+    ChatPane* chat = skin.chatPane("gamechat");
+    EXPECT_EQ(chat->visibleLines(), 5);
+    auto* games = static_cast<SimpleList*>(skin.findElement("games"));
+    games->setEntries({{7, "Baltic", 2, 4}, {9, "North", 3, 0}});
+    host.events.clear();
+    click(310, 20); // rows of 16: the second entry
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events[0].kind, ElementEvent::Selection);
+    EXPECT_EQ(host.events[0].item, 9);
+    skin.drawAll(page);
+    EXPECT_EQ(at(301, 20), 255u);    // the row under the mouse: pixel 255 ...
+    EXPECT_EQ(at(300, 16), 0x7FFFu); // ... in a white outline
+    // "(3)" right-aligned: its last cell (8 x 16) ends at the list's right edge.
+    EXPECT_EQ(at(395, 24), 0x7FFFu);
+    EXPECT_EQ(at(398, 24), 255u);
 }
 
 } // namespace
