@@ -25,13 +25,18 @@ Bundle::Bundle() {
 
 void Bundle::Reset() {
     auto lock = Lock();
-    Empty();
-    m_pending.clear();
-    m_pendingBytes = 0;
+    Clear();
     m_clientNumber = 0;
     m_status = 0;
     m_timer = 0;
     m_socket = platform::kInvalidSocket;
+}
+
+void Bundle::Clear() {
+    auto lock = Lock();
+    Empty();
+    m_pending.clear();
+    m_pendingBytes = 0;
 }
 
 void Bundle::SetClientNumber(std::uint16_t number) {

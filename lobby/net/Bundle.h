@@ -48,6 +48,9 @@ public:
     Bundle& operator=(const Bundle&) = delete;
 
     void Reset();
+    // Drops the bundle being built and the pending list; the client number
+    // and the status stay.
+    void Clear();
     void SetClientNumber(std::uint16_t number);
     std::uint16_t GetClientNumber() const { return m_clientNumber; }
     void SetSocket(platform::SocketHandle socket);

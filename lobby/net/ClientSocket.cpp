@@ -130,6 +130,8 @@ int ClientSocket::StartClient(const char* server, std::uint16_t port, std::uint3
     // What was left of an earlier connection's stream must not be read as
     // the start of this one.
     m_receiver.Reset();
+    // Nor may output queued for the earlier peer go to this one.
+    m_bundle.Clear();
     m_socket = socket;
     m_bundle.SetSocket(socket);
     m_connected = true;

@@ -6,6 +6,7 @@
 #include "platform/PollDriver.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -181,6 +182,24 @@ TEST_F(ClientSocketTest, ReconnectStartsWithAFreshStream) {
     second.Write(MakeBundle({Join(8, "Neu")}));
     driver.RunOnce(1000);
     EXPECT_NE(session.FindClient(8), nullptr);
+}
+
+TEST_F(ClientSocketTest, ReconnectSendsNothingQueuedForTheEarlierConnection) {
+    Connect();
+    {
+        // More than one bundle of output that the first server never confirms.
+        auto lock = session.GetBundle().Lock();
+        std::string line(250, 'x');
+        for (int i = 0; i < 80; ++i)
+            session.GetBundle().PutPacket(CPacketMessage(5, line.c_str()));
+    }
+    session.StopClient();
+    TestPeer second;
+    ASSERT_EQ(session.StartClient("127.0.0.1", second.Port(), 31, 1), 1);
+    second.Accept();
+    second.Write(MakeBundle({{1, 16, 0, 0, 7, 0, 31, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    driver.RunOnce(1000);
+    EXPECT_EQ(second.Read(), MakeBundle({Wire(CPacketID(7, 0, "noname"))}));
 }
 
 TEST_F(ClientSocketTest, ReceivedFileIsStoredUnderItsPlainName) {
