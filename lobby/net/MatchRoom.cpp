@@ -104,11 +104,19 @@ std::uint32_t MatchRoom::Modify(std::uint32_t set, std::uint32_t clear, std::uin
 }
 
 void MatchRoom::Clear() {
+    m_type = 0;
+    m_number = 0;
+    m_maxPlayers = 0;
+    m_playerCount = 0;
+    m_host = 0;
+    m_status = 0;
+    m_name.clear();
+    m_password.clear();
+    m_parameter.clear();
+    m_gameInfo.clear();
+    m_owner = nullptr;
     m_players.clear();
     m_waiting.clear();
-    m_playerCount = 0;
-    m_status = 0;
-    m_parameter.clear();
 }
 
 void MatchRoom::Log() const {

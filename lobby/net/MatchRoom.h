@@ -47,7 +47,8 @@ public:
     void SetParameter(const char* text);
     std::uint32_t Modify(std::uint32_t set, std::uint32_t clear, std::uint32_t toggle);
     void SetOwner(ClientSocket* owner) { m_owner = owner; }
-    // Forgets all members (the shared empty room is handed out this way).
+    // Back to a default-constructed room (the shared empty room is handed
+    // out this way).
     void Clear();
 
     std::uint8_t GetType() const { return m_type; }

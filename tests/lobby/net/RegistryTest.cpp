@@ -60,6 +60,13 @@ TEST(RegistryTest, RoomKeysAreTheLowByte) {
     EXPECT_STREQ(rooms.GetMatchRoom(259).GetName(), "a");
     EXPECT_EQ(rooms.GetMatchRoom(4).GetStatus(), 0u);
     EXPECT_TRUE(log.Has("Fehler: MatchManager.GetMatchRoom NullRoom:4."));
+    // Whatever a caller did to the shared empty room does not stick to it.
+    MatchRoom& unknown = rooms.GetMatchRoom(4);
+    unknown.SetPassword("geheim");
+    unknown.SetMaxPlayers(6);
+    MatchRoom& again = rooms.GetMatchRoom(6);
+    EXPECT_STREQ(again.GetPassword(), "");
+    EXPECT_EQ(again.GetMaxPlayers(), 0);
     rooms.InsertNewMatchRoom(5, nullptr, nullptr);
     EXPECT_TRUE(log.Has("Fehler: MatchManager.InsertNewMatchRoom Nullpointer."));
 }
