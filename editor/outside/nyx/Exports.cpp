@@ -114,8 +114,9 @@ NYX_EXPORT uint32_t nyx_SetConstantColor(uint32_t colour) {
 }
 
 NYX_EXPORT NyxTexture nyx_SetRenderSource(NyxTexture texture) {
-    auto previous = nyx::HandleOf<NyxTexture>(Lib().renderSource);
+    NyxTexture previous = Lib().renderSourceHandle;
     Lib().renderSource = Find<nyx::Texture>(Lib().textures, texture);
+    Lib().renderSourceHandle = Lib().renderSource ? texture : nullptr;
     return previous;
 }
 
@@ -165,7 +166,7 @@ NYX_EXPORT NyxTexture nyx_LoadMemoryTexture(const char* path, int32_t flags) {
     auto texture = Lib().LoadTexture(path, flags);
     if (!texture)
         return nullptr;
-    auto handle = nyx::HandleOf<NyxTexture>(texture.get());
+    auto handle = Lib().NewHandle<NyxTexture>();
     Lib().textures[handle] = std::move(texture);
     return handle;
 }
@@ -184,8 +185,10 @@ NYX_EXPORT int32_t nyx_FreeTexture(NyxTexture texture) {
     nyx::Texture* found = Find<nyx::Texture>(Lib().textures, texture);
     if (!found)
         return 0;
-    if (Lib().renderSource == found)
+    if (Lib().renderSource == found) {
         Lib().renderSource = nullptr;
+        Lib().renderSourceHandle = nullptr;
+    }
     Lib().textures.erase(texture);
     return 1;
 }
@@ -196,7 +199,7 @@ NYX_EXPORT NyxFont nyx_CreateTrueTypeFont(const char* name, int32_t creation) {
     auto font = std::make_unique<nyx::TrueTypeFont>();
     if (!Lib().freetype || !nyx::ResolveFont(name, creation, *font))
         return nullptr;
-    auto handle = nyx::HandleOf<NyxFont>(font.get());
+    auto handle = Lib().NewHandle<NyxFont>();
     Lib().fonts[handle] = std::move(font);
     return handle;
 }
@@ -213,7 +216,7 @@ NYX_EXPORT NyxFace nyx_CreateTrueTypeFontFace(NyxFont font, int32_t width, int32
     auto face = nyx::TrueTypeFace::Create(Lib().freetype, *found, width, height, flags);
     if (!face)
         return nullptr;
-    auto handle = nyx::HandleOf<NyxFace>(face.get());
+    auto handle = Lib().NewHandle<NyxFace>();
     Lib().faces[handle] = std::move(face);
     return handle;
 }

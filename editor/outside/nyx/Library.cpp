@@ -77,6 +77,7 @@ void Library::CleanUp() {
     fonts.clear();
     textures.clear();
     renderSource = nullptr;
+    renderSourceHandle = nullptr;
     m_screens.clear();
     m_active = nullptr;
     m_target = NYX_TARGET_NONE;
@@ -125,7 +126,8 @@ NyxScreen Library::CreateScreen(const NyxHostWindow* host, const NyxScreenParams
     screen->area = Box{0, 0, params.width, params.height};
     screen->clip = screen->area;
     screen->buffer.assign(static_cast<size_t>(params.width) * params.height, 0xFF000000u);
-    auto handle = HandleOf<NyxScreen>(screen.get());
+    auto handle = NewHandle<NyxScreen>();
+    screen->handle = handle;
     m_active = screen.get();
     m_screens[handle] = std::move(screen);
     return handle;
@@ -142,7 +144,7 @@ bool Library::SwitchScreen(NyxScreen handle) {
 bool Library::DestroyActiveScreen() {
     if (!m_active)
         return false;
-    m_screens.erase(HandleOf<NyxScreen>(m_active));
+    m_screens.erase(m_active->handle);
     m_active = nullptr;
     return true;
 }

@@ -22,6 +22,7 @@ struct Texture {
 
 // A screen: a host window and the off-screen buffer drawn for it.
 struct Screen {
+    NyxScreen handle = nullptr;
     NyxHostWindow host{};
     Box area;          // drawing area; the buffer has its size
     Box clip;          // clip rectangle, used while 2D clipping is on
@@ -64,8 +65,16 @@ public:
     // The active screen's pixels with every pending clear written.
     Screen* FinishedScreen();
 
+    // A handle never seen before. Handles are serial numbers, not
+    // addresses, so a stale handle (freed, or from before nyx_CleanUp)
+    // never names an object made later at the same address.
+    template <typename Handle> Handle NewHandle() {
+        return reinterpret_cast<Handle>(static_cast<uintptr_t>(++m_lastHandle));
+    }
+
     uint32_t constantColour = 0xFFFFFFFFu;
     Texture* renderSource = nullptr;
+    NyxTexture renderSourceHandle = nullptr;
 
     std::map<NyxTexture, std::unique_ptr<Texture>> textures;
     std::map<NyxFont, std::unique_ptr<TrueTypeFont>> fonts;
@@ -77,11 +86,7 @@ private:
     Screen* m_active = nullptr;
     NyxRenderTarget m_target = NYX_TARGET_NONE;
     void* m_archive = nullptr;
+    uint64_t m_lastHandle = 0;
 };
-
-// Handles are the objects' addresses.
-template <typename Handle, typename Object> Handle HandleOf(Object* object) {
-    return reinterpret_cast<Handle>(object);
-}
 
 } // namespace nyx

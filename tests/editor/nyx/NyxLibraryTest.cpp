@@ -7,6 +7,7 @@
 #include "TestData.h"
 
 #include <dlfcn.h>
+#include <set>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -304,6 +305,48 @@ TEST_F(NyxLibrary, ClearSurvivesPartialDraws) {
     frame = Show();
     for (uint32_t pixel : frame.pixels)
         EXPECT_EQ(pixel, 0xFF112233u);
+}
+
+} // namespace
+
+namespace {
+
+// A handle that was freed, or that lived before nyx_CleanUp, names nothing
+// afterwards, even when a new object takes the old one's memory.
+TEST_F(NyxLibrary, StaleHandlesNameNothing) {
+    UseArchive({{"a.aim", Aim(1, 1, {0xFF0000FFu})}});
+    std::set<NyxTexture> given;
+    for (int i = 0; i < 8; ++i) {
+        NyxTexture texture = api().nyx_LoadMemoryTexture("a.aim", 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(given.insert(texture).second) << "a freed handle came back";
+        ASSERT_EQ(api().nyx_FreeTexture(texture), 1);
+    }
+    NyxTexture first = *given.begin();
+    NyxTexture second = api().nyx_LoadMemoryTexture("a.aim", 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(api().nyx_FreeTexture(first), 0);
+    NyxTextureInfo info{};
+    EXPECT_EQ(api().nyx_GetTextureInfo(second, &info), 1);
+    EXPECT_EQ(api().nyx_SetRenderSource(second), nullptr);
+    EXPECT_EQ(api().nyx_SetRenderSource(first), second); // the previous source, by handle
+
+    NyxFont font = api().nyx_CreateTrueTypeFont("Arial", 0);
+    NyxFace face = api().nyx_CreateTrueTypeFontFace(font, 12, 12, 2);
+    ASSERT_TRUE(font && face);
+    api().nyx_CleanUp();
+    NyxHostWindow host{&Present, &m_frame};
+    NyxScreenParams params{8, 6, 32, 0, 0};
+    NyxScreen screen = api().nyx_InitScreen(&host, 0, nullptr, &params);
+    NyxFont newFont = api().nyx_CreateTrueTypeFont("Arial", 0);
+    NyxFace newFace = api().nyx_CreateTrueTypeFontFace(newFont, 12, 12, 2);
+    ASSERT_TRUE(screen && newFont && newFace);
+    EXPECT_EQ(api().nyx_SwitchActiveScreen(m_screen), 0);
+    EXPECT_EQ(api().nyx_FreeTrueTypeFontFace(face), 0);
+    EXPECT_EQ(api().nyx_FreeTrueTypeFont(font), 0);
+    EXPECT_EQ(api().nyx_GetTextureInfo(second, &info), 0);
+    NyxRect extent{};
+    EXPECT_EQ(api().nyx_DrawTrueTypeTextUnicode(newFace, 0, 10, u"x", &extent, 0), 1);
 }
 
 } // namespace
