@@ -57,14 +57,16 @@ NYX_EXPORT int32_t nyx_DestroyActiveScreen(void) { return Lib().DestroyActiveScr
 
 // The buffer takes the area's size; drawing coordinates are relative to the
 // area. The two depth values are accepted for 3D work, which we do not do.
-NYX_EXPORT int32_t nyx_SetScreenDimensions(int32_t x, int32_t y, int32_t width, int32_t height,
+NYX_EXPORT int32_t nyx_SetScreenDimensions(int32_t, int32_t, int32_t width, int32_t height,
                                            float, float) {
     nyx::Screen* screen = Lib().ActiveScreen();
     if (!screen || width <= 0 || height <= 0 || width > nyx::kMaxPictureSide ||
         height > nyx::kMaxPictureSide)
         return 0;
     nyx::Box old = screen->area;
-    screen->area = nyx::Box{x, y, x + width, y + height};
+    // Drawing coordinates are relative to the area, so only its size is
+    // kept (an origin near the end of the 32-bit range cannot overflow).
+    screen->area = nyx::Box{0, 0, width, height};
     if (old.right - old.left != width || old.bottom - old.top != height)
         screen->buffer.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     return 1;

@@ -1,6 +1,7 @@
 #include "Raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -60,6 +61,13 @@ Box TargetBox(const Target& target, const Box& clip) {
     return Intersect(clip, Box{0, 0, target.width, target.height});
 }
 
+// A rectangle given by position and size, which may reach beyond the 32-bit
+// range: what lies out there is off every target anyway.
+Box SpanBox(int64_t x, int64_t y, int64_t w, int64_t h) {
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return Box{clamp(x), clamp(y), clamp(x + w), clamp(y + h)};
+}
+
 } // namespace
 
 Box Intersect(const Box& a, const Box& b) {
@@ -107,24 +115,24 @@ void Stretch(const Target& target, const Box& clip, const Picture& source, int32
              BlendMode mode, uint32_t tint) {
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
         return;
-    Box area = Intersect(TargetBox(target, clip), Box{dx, dy, dx + dw, dy + dh});
+    Box area = Intersect(TargetBox(target, clip), SpanBox(dx, dy, dw, dh));
     if (area.empty())
         return;
     // Source column of every destination column, computed once; a column
     // outside the picture is dropped from the row.
-    std::vector<int32_t> columns;
+    std::vector<int64_t> columns;
     std::vector<uint32_t> row(static_cast<size_t>(area.right - area.left));
     for (int32_t x = area.left; x < area.right; ++x)
-        columns.push_back(sx + static_cast<int32_t>(int64_t(x - dx) * sw / dw));
+        columns.push_back(sx + (int64_t(x) - dx) * sw / dw);
     for (int32_t y = area.top; y < area.bottom; ++y) {
-        int32_t srcY = sy + static_cast<int32_t>(int64_t(y - dy) * sh / dh);
+        int64_t srcY = sy + (int64_t(y) - dy) * sh / dh;
         if (srcY < 0 || srcY >= source.height)
             continue;
         const uint32_t* in = source.pixels.data() + static_cast<size_t>(srcY) * source.width;
         uint32_t* out = target.pixels + static_cast<size_t>(y) * target.stride;
         int32_t start = area.left, count = 0;
         for (size_t i = 0; i < columns.size(); ++i) {
-            int32_t c = columns[i];
+            int64_t c = columns[i];
             if (c < 0 || c >= source.width) {
                 if (count)
                     PutRow(out + start, row.data(), count, mode, tint);
@@ -140,13 +148,14 @@ void Stretch(const Target& target, const Box& clip, const Picture& source, int32
 }
 
 void BlendCoverage(const Target& target, const Box& clip, const uint8_t* coverage, int32_t pitch,
-                   int32_t w, int32_t h, int32_t dx, int32_t dy, uint32_t colour) {
-    Box area = Intersect(TargetBox(target, clip), Box{dx, dy, dx + w, dy + h});
+                   int32_t w, int32_t h, int64_t dx, int64_t dy, uint32_t colour) {
+    Box area = Intersect(TargetBox(target, clip), SpanBox(dx, dy, w, h));
     if (area.empty())
         return;
     uint32_t alpha = colour >> 24;
     for (int32_t y = area.top; y < area.bottom; ++y) {
-        const uint8_t* in = coverage + static_cast<size_t>(y - dy) * pitch + (area.left - dx);
+        const uint8_t* in =
+            coverage + static_cast<size_t>(int64_t(y) - dy) * pitch + (int64_t(area.left) - dx);
         uint32_t* out = target.pixels + static_cast<size_t>(y) * target.stride + area.left;
         for (int32_t x = 0; x < area.right - area.left; ++x) {
             if (in[x])

@@ -44,6 +44,6 @@ void Stretch(const Target& target, const Box& clip, const Picture& source, int32
 
 // Blends one colour through an 8-bit coverage map (a glyph) at (dx, dy).
 void BlendCoverage(const Target& target, const Box& clip, const uint8_t* coverage, int32_t pitch,
-                   int32_t w, int32_t h, int32_t dx, int32_t dy, uint32_t colour);
+                   int32_t w, int32_t h, int64_t dx, int64_t dy, uint32_t colour);
 
 } // namespace nyx

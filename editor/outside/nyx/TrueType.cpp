@@ -1,5 +1,8 @@
 #include "TrueType.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -88,20 +91,23 @@ const Glyph& TrueTypeFace::GlyphOf(uint32_t codePoint) {
     return glyph;
 }
 
+// Pen positions run in 64 bits: a text that starts near the end of the
+// 32-bit range must not wrap round to the other side.
 Box TrueTypeFace::Measure(const char16_t* text, int32_t x, int32_t y) {
-    int32_t pen = x;
+    int64_t pen = x;
     ForEachCodePoint(text, [&](uint32_t c) { pen += GlyphOf(c).advance; });
-    return Box{x, y - m_ascender, pen, y - m_descender};
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return Box{x, clamp(int64_t(y) - m_ascender), clamp(pen), clamp(int64_t(y) - m_descender)};
 }
 
 void TrueTypeFace::Draw(const Target& target, const Box& clip, const char16_t* text, int32_t x,
                         int32_t y, uint32_t colour) {
-    int32_t pen = x;
+    int64_t pen = x;
     ForEachCodePoint(text, [&](uint32_t c) {
         const Glyph& glyph = GlyphOf(c);
         if (!glyph.coverage.empty())
             BlendCoverage(target, clip, glyph.coverage.data(), glyph.pitch, glyph.width,
-                          glyph.height, pen + glyph.left, y - glyph.top, colour);
+                          glyph.height, pen + glyph.left, int64_t(y) - glyph.top, colour);
         pen += glyph.advance;
     });
 }

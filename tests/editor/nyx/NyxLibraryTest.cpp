@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "TestData.h"
 
+#include <climits>
 #include <dlfcn.h>
 #include <set>
 #include <gtest/gtest.h>
@@ -347,6 +348,44 @@ TEST_F(NyxLibrary, StaleHandlesNameNothing) {
     EXPECT_EQ(api().nyx_GetTextureInfo(second, &info), 0);
     NyxRect extent{};
     EXPECT_EQ(api().nyx_DrawTrueTypeTextUnicode(newFace, 0, 10, u"x", &extent, 0), 1);
+}
+
+// Positions and sizes at the ends of the 32-bit range clip like any other.
+TEST_F(NyxLibrary, ExtremeCoordinatesClip) {
+    UseArchive({{"two.aim", Aim(2, 1, {0xFFFF0000u, 0xFF00FF00u})}});
+    NyxTexture texture = api().nyx_LoadMemoryTexture("two.aim", 0);
+    ASSERT_NE(texture, nullptr);
+    api().nyx_SetRenderSource(texture);
+    // The screen's origin does not move drawing, wherever it lies.
+    EXPECT_EQ(api().nyx_SetScreenDimensions(INT32_MAX, INT32_MAX, 8, 6, 0, 0), 1);
+    // A stretch that reaches far beyond the screen shows the first source
+    // column on every visible pixel of it.
+    api().nyx_StretchBitmapRect(0, 0, 2, 0, 2, 1, INT32_MAX, 3);
+    api().nyx_DrawBitmapRect(0, 0, INT32_MIN, 5, INT32_MAX, 1);  // wholly off to the left
+    api().nyx_DrawBitmapRect(0, 0, INT32_MAX, 5, INT32_MAX, 1);  // wholly off to the right
+    api().nyx_StretchBitmapRect(0, 0, INT32_MIN, 4, 2, 1, INT32_MAX, 1); // ends at -1
+    Frame frame = Show();
+    EXPECT_EQ(frame.at(1, 0), 0xFF000000u);
+    for (int x = 2; x < 8; ++x)
+        EXPECT_EQ(frame.at(x, 1), 0xFFFF0000u) << x;
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(frame.at(x, 4), 0xFF000000u) << x;
+        EXPECT_EQ(frame.at(x, 5), 0xFF000000u) << x;
+    }
+
+    NyxFont font = api().nyx_CreateTrueTypeFont("Arial", 0);
+    NyxFace face = api().nyx_CreateTrueTypeFontFace(font, 12, 12, 2);
+    ASSERT_NE(face, nullptr);
+    NyxRect extent{};
+    api().nyx_DrawTrueTypeTextUnicode(face, INT32_MAX - 5, 10, u"Hamburg", &extent, 0);
+    EXPECT_EQ(extent.left, INT32_MAX - 5);
+    EXPECT_EQ(extent.right, INT32_MAX); // saturated, never wrapped round
+    api().nyx_SetConstantColor(0xFFFFFFFFu);
+    api().nyx_DrawTrueTypeTextUnicode(face, INT32_MAX - 5, 10, u"Hamburg", nullptr, 1);
+    api().nyx_DrawTrueTypeTextUnicode(face, INT32_MIN, INT32_MIN, u"Hamburg", &extent, 1);
+    frame = Show();
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(frame.at(x, 3), 0xFF000000u) << x; // no text came round
 }
 
 } // namespace
