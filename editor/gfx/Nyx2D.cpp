@@ -201,6 +201,10 @@ void nyx2d_Close2DArchive() {
     if (!current)
         return;
     nyx2d_SetPreviousArchive();
+    // Without the library nothing changed places: the container is still
+    // current and must not be released under its readers.
+    if (GetCurrentArchive() == current)
+        return;
     arc_ReleaseContainer(current);
 }
 

@@ -32,9 +32,22 @@ int32_t Length(const char16_t* text) {
 
 } // namespace
 
+static int32_t g_initResult = 1;
+static void* g_archive = nullptr;
+
+FAKE void fake_SetInitResult(int32_t result) { g_initResult = result; }
+FAKE void* fake_Archive() { return g_archive; }
+
 FAKE int32_t nyx_InitHardware(void) {
     FakeLog("nyx_InitHardware");
-    return 1;
+    return g_initResult;
+}
+
+FAKE void* nyx_SetArchive(void* archive) {
+    FakeLog("nyx_SetArchive");
+    void* previous = g_archive;
+    g_archive = archive;
+    return previous;
 }
 
 FAKE NyxFont nyx_CreateTrueTypeFont(const char* name, int32_t creation) {

@@ -2,6 +2,7 @@
 
 #include "Prompter.h"
 
+#include <cstdint>
 #include <dlfcn.h>
 #include <string>
 #include <vector>
@@ -45,3 +46,31 @@ inline void ClearFakeCalls(const char* name = "fake_nyx.so") {
         clear();
     dlclose(handle);
 }
+
+// Holds the fake library loaded, so that its state can be set before the
+// binding loads it (the binding then finds the same module).
+class HeldFake {
+public:
+    HeldFake() : m_handle(dlopen(FakeLibrary("fake_nyx.so").c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    ~HeldFake() {
+        if (!m_handle)
+            return;
+        SetInitResult(1); // the module may stay mapped for the next test
+        dlclose(m_handle);
+    }
+    HeldFake(const HeldFake&) = delete;
+    HeldFake& operator=(const HeldFake&) = delete;
+    // What the fake's nyx_InitHardware answers.
+    void SetInitResult(int32_t result) {
+        if (auto f = reinterpret_cast<void (*)(int32_t)>(dlsym(m_handle, "fake_SetInitResult")))
+            f(result);
+    }
+    // The archive the fake was last given.
+    void* Archive() {
+        auto f = reinterpret_cast<void* (*)()>(dlsym(m_handle, "fake_Archive"));
+        return f ? f() : nullptr;
+    }
+
+private:
+    void* m_handle;
+};

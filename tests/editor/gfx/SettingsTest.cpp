@@ -111,3 +111,108 @@ TEST_F(Nyx2DTest, ArchivesChangePlacesWithTheLibrary) {
 }
 
 } // namespace
+
+namespace {
+
+// The desktop's power settings as a test sees them: the screen saver is on,
+// the power-off state cannot be queried.
+class FakePower : public SystemPowerSettings {
+public:
+    int ScreenSaverActive() override { return 1; }
+    int PowerOffActive() override { return -1; }
+    void SetScreenSaverActive(int active) override { calls.push_back("saver " + std::to_string(active)); }
+    void SetPowerOffActive(int active) override { calls.push_back("power " + std::to_string(active)); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(Nyx2DTest, StartAndShutdownStepsInOrder) {
+    FakePower power;
+    SetSystemPowerSettings(&power);
+    HeldFake fake;
+    testsupport::WriteText(m_dir / "gl.cfg", "DLL " + FakeLibrary("fake_nyx.so") + "\n");
+    GraphicsSettings settings;
+    ClearFakeCalls();
+    ASSERT_TRUE(nyx2d_Init(Base(), settings));
+    EXPECT_EQ(settings.savedScreenSaver, 1);
+    EXPECT_EQ(settings.savedPowerOff, -1);
+    // The probe: started, cleaned up, shut down, released.
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_InitHardware", "nyx_CleanUp",
+                                                      "nyx_ShotDown"}));
+    ASSERT_TRUE(nyx2d_InitHardware(settings));
+    ClearFakeCalls();
+    nyx2d_Shutdown();
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_CleanUp", "nyx_ShotDown"}));
+    // Switched off at each start; only the state that was known comes back.
+    EXPECT_EQ(power.calls, (std::vector<std::string>{"saver 0", "power 0", "saver 0", "power 0",
+                                                     "saver 1"}));
+
+    // A library that does not start is reported, cleaned up and released;
+    // power saving is switched off all the same.
+    fake.SetInitResult(0);
+    power.calls.clear();
+    ClearFakeCalls();
+    m_traces.clear();
+    EXPECT_FALSE(nyx2d_InitHardware(settings));
+    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_InitHardware", "nyx_CleanUp",
+                                                      "nyx_ShotDown"}));
+    ASSERT_EQ(m_traces.size(), 1u);
+    EXPECT_EQ(m_traces[0].rfind("ERROR --- "), 0u);
+    EXPECT_NE(m_traces[0].find("Konnte DLL nicht initialisieren (nyx_InitHardware).\n"),
+              std::string::npos);
+    EXPECT_EQ(power.calls, (std::vector<std::string>{"saver 0", "power 0"}));
+    EXPECT_FALSE(nyx_IsLoaded());
+    SetSystemPowerSettings(nullptr);
+}
+
+TEST_F(Nyx2DTest, ArchivesSwapPlacesWithTheLibrarysOwn) {
+    HeldFake fake;
+    GraphicsSettings settings;
+    settings.libraryFile = FakeLibrary("fake_nyx.so");
+    ASSERT_TRUE(nyx2d_InitHardware(settings));
+    ArcContainer a = arc_CreateContainerEx("a", 1), b = arc_CreateContainerEx("b", 1);
+    nyx2d_Set2DArchiveHandle(a);
+    nyx2d_Set2DArchiveHandle(b); // previous: a, as the library answered
+    EXPECT_EQ(fake.Archive(), b);
+    nyx2d_SetPreviousArchive();
+    EXPECT_EQ(nyx2d_Get2DArchiveHandle(), a);
+    EXPECT_EQ(fake.Archive(), a);
+    nyx2d_SetPreviousArchive(); // and back again: the two change places
+    EXPECT_EQ(nyx2d_Get2DArchiveHandle(), b);
+    EXPECT_EQ(fake.Archive(), b);
+    nyx2d_Set2DArchiveHandle(nullptr);
+    arc_ReleaseContainer(a);
+    arc_ReleaseContainer(b);
+}
+
+// Closing the archive after the library went away changes nothing: the
+// container stays current and readable, it is not released under the
+// profile reader.
+TEST_F(Nyx2DTest, ClosingWithoutTheLibraryKeepsTheArchive) {
+    HeldFake fake;
+    GraphicsSettings settings;
+    settings.libraryFile = FakeLibrary("fake_nyx.so");
+    ASSERT_TRUE(nyx2d_InitHardware(settings));
+    auto archive = testsupport::TestDataDir() / "editor/model/tables.cpr";
+    nyx2d_Open2DArchive(archive.c_str());
+    ArcContainer container = nyx2d_Get2DArchiveHandle();
+    ASSERT_NE(container, nullptr);
+    nyx2d_Shutdown();
+    m_traces.clear();
+    nyx2d_Close2DArchive();
+    ASSERT_EQ(m_traces.size(), 1u);
+    EXPECT_NE(m_traces[0].find("NYX DLL nicht geladen in nyx2d_SetPreviousArchive.\n"),
+              std::string::npos);
+    EXPECT_EQ(nyx2d_Get2DArchiveHandle(), container);
+    ArcFile file = arc_CreateFile(container, "scripts/StadtBild.ini");
+    ASSERT_NE(file, nullptr);
+    EXPECT_GT(arc_FileLength(file), 0);
+    arc_ReleaseFile(file);
+
+    // With the library back, closing goes back to the previous archive and
+    // releases the container.
+    ASSERT_TRUE(nyx2d_InitHardware(settings));
+    nyx2d_Close2DArchive();
+    EXPECT_EQ(nyx2d_Get2DArchiveHandle(), nullptr);
+}
+
+} // namespace
