@@ -230,7 +230,7 @@ void Nyx2DReport(const char* format, ...) {
     va_end(args);
     if (g_reportLevel > 3 && g_reportPrompter)
         g_reportPrompter->Message(text, "NYX2D", Prompter::Icon::Error);
-    else if (g_reportLevel > 1)
+    if (g_reportLevel > 1)
         Nyx2DTrace(text);
 }
 

@@ -54,8 +54,8 @@ public:
 void SetSystemPowerSettings(SystemPowerSettings* settings); // null: none available
 
 // The report channel: a report is shown as a message box when the level is
-// above 3, traced when it is above 1, dropped otherwise. The editor runs at
-// level 0.
+// above 3 and traced when it is above 1 (so both from level 4 on); below 2
+// it is dropped. The editor runs at level 0.
 void Nyx2DSetReportLevel(int level);
 int Nyx2DReportLevel();
 void Nyx2DSetReportPrompter(Prompter* prompter);

@@ -215,4 +215,28 @@ TEST_F(Nyx2DTest, ClosingWithoutTheLibraryKeepsTheArchive) {
     EXPECT_EQ(nyx2d_Get2DArchiveHandle(), nullptr);
 }
 
+TEST(Nyx2DReports, LevelsDecideWhereAReportGoes) {
+    RecordingPrompter prompter;
+    std::vector<std::string> traces;
+    Nyx2DSetReportPrompter(&prompter);
+    Nyx2DSetTraceSink([&](const std::string& text) { traces.push_back(text); });
+    struct Case {
+        int level;
+        size_t boxes, traces;
+    } cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 1}, {3, 0, 1}, {4, 1, 1}};
+    for (const auto& c : cases) {
+        prompter.messages.clear();
+        traces.clear();
+        Nyx2DSetReportLevel(c.level);
+        Nyx2DReport("ERROR --- %s/%d: x", "f.cpp", 7);
+        EXPECT_EQ(prompter.messages.size(), c.boxes) << c.level;
+        EXPECT_EQ(traces.size(), c.traces) << c.level;
+        for (const auto& text : traces)
+            EXPECT_EQ(text, "ERROR --- f.cpp/7: x");
+    }
+    Nyx2DSetReportLevel(0);
+    Nyx2DSetReportPrompter(nullptr);
+    Nyx2DSetTraceSink(nullptr);
+}
+
 } // namespace
