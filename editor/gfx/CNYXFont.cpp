@@ -29,9 +29,12 @@ std::string FontNameOf(const std::string& value) {
 CNYXFont::~CNYXFont() { Free(); }
 
 void CNYXFont::Free() {
-    if (m_face)
+    // Handles live only as long as the library that made them: once it is
+    // unloaded (a global font is destroyed at exit) there is nothing left
+    // to release and no entry to call.
+    if (m_face && nyx_IsLoaded())
         nyx_FreeTrueTypeFontFace(m_face);
-    if (m_font)
+    if (m_font && nyx_IsLoaded())
         nyx_FreeTrueTypeFont(m_font);
     m_face = nullptr;
     m_font = nullptr;

@@ -83,4 +83,16 @@ TEST_F(FontTest, FailuresLeaveTheFontUnloaded) {
     EXPECT_FALSE(font.IsLoaded());
 }
 
+// A font still holding its face when the library goes away (a global font
+// destroyed at exit) lets go of its handles without calling the library.
+TEST_F(FontTest, AFontOutlivingItsLibraryForgetsItsHandles) {
+    CNYXFont font;
+    ASSERT_TRUE(font.LoadFromINI(Table("[Font0]\nFont=Arial\n").c_str(), 0));
+    nyx_UnloadDll();
+    font.Free();
+    EXPECT_EQ(font.Face(), nullptr);
+    EXPECT_EQ(font.Font(), nullptr);
+    EXPECT_EQ(font.Id(), -1);
+}
+
 } // namespace
