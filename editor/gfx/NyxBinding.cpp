@@ -1,6 +1,7 @@
 #include "NyxBinding.h"
 
 #include "DynamicLibrary.h"
+#include "Nyx2D.h"
 #include "Prompter.h"
 
 #include <cstdio>
@@ -50,8 +51,10 @@ const NyxEntryRecord* NyxEntryTable() { return g_table; }
 bool nyx_IsLoaded() { return g_loaded; }
 
 void* nyx_LoadDll(const char* fileName) {
-    if (g_attempt) // callers unload first; a stale attempt is dropped
+    if (g_attempt) { // callers unload first; a stale attempt is dropped
+        Nyx2DAssert("nyx_LoadDll while a library is loaded");
         nyx_UnloadDll();
+    }
     g_attempt = DynamicLibrary::Open(fileName ? fileName : "");
     if (!g_attempt)
         return nullptr;

@@ -9,9 +9,12 @@ namespace {
 constexpr const char* kFontTable = "./scripts/ttffonts.ini";
 }
 
-std::unique_ptr<OffscreenGraphics> OffscreenGraphics::Start(std::string& error) {
+std::unique_ptr<OffscreenGraphics> OffscreenGraphics::Start(std::string& error,
+                                                             Prompter* prompter) {
+    SetBindingPrompter(prompter);
     GraphicsSettings settings;
     if (!nyx2d_Init("./", settings) || !nyx2d_InitHardware(settings)) {
+        SetBindingPrompter(nullptr);
         error = "the graphics library \"" + settings.libraryFile + "\" cannot be started";
         return nullptr;
     }
@@ -29,6 +32,7 @@ OffscreenGraphics::~OffscreenGraphics() {
     nyx_CleanUp();
     nyx2d_Close2DArchive();
     nyx2d_Shutdown();
+    SetBindingPrompter(nullptr);
 }
 
 NyxScreen OffscreenGraphics::CreateScreen(int width, int height, bool keepFrames) {

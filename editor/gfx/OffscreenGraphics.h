@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class Prompter;
+
 // The graphics library started the way the editor starts it — settings,
 // library, game archive, fonts — for drawing frames without a window: the
 // command line and tests draw through it. The working directory is the
@@ -14,7 +16,10 @@
 class OffscreenGraphics {
 public:
     // Null, with a one-line reason, when the library cannot be started.
-    static std::unique_ptr<OffscreenGraphics> Start(std::string& error);
+    // The binding's messages (a library that lacks entries) go to
+    // `prompter` while this object lives.
+    static std::unique_ptr<OffscreenGraphics> Start(std::string& error,
+                                                    Prompter* prompter = nullptr);
     ~OffscreenGraphics();
     OffscreenGraphics(const OffscreenGraphics&) = delete;
     OffscreenGraphics& operator=(const OffscreenGraphics&) = delete;

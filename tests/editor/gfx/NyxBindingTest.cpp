@@ -1,5 +1,6 @@
 #include "CNYXFont.h"
 #include "NyxBinding.h"
+#include "OffscreenGraphics.h"
 
 #include "GfxTestSupport.h"
 #include "TempDir.h"
@@ -91,6 +92,20 @@ TEST_F(NyxBindingTest, TextLayerOffsetsAndModes) {
     ClearFakeCalls();
     nyx_DrawText(0, 0, "x");
     EXPECT_EQ(FakeCalls(), std::vector<std::string>{"nyx_DrawTrueTypeTextUnicode 0 14 x 1"});
+}
+
+// Started the way the command line starts it, a library that lacks names
+// is refused with one message per missing name.
+TEST_F(NyxBindingTest, StartingThroughTheSettingsNamesMissingEntries) {
+    SetBindingPrompter(nullptr);
+    testsupport::TempDir dir;
+    testsupport::WriteText(dir / "gl.cfg", "DLL=" + FakeLibrary("fake_nyx_missing_two.so") + "\n");
+    testsupport::ScopedCurrentDir cwd(dir.path());
+    std::string error;
+    EXPECT_EQ(OffscreenGraphics::Start(error, &m_prompter), nullptr);
+    EXPECT_NE(error.find("fake_nyx_missing_two.so"), std::string::npos);
+    EXPECT_EQ(m_prompter.messages, (std::vector<std::string>{"Missing Dll Entry: nyx_3dLine",
+                                                             "Missing Dll Entry: nyx_SetFogColor"}));
 }
 
 } // namespace
