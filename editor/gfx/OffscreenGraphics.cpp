@@ -10,7 +10,7 @@ constexpr const char* kFontTable = "./scripts/ttffonts.ini";
 }
 
 std::unique_ptr<OffscreenGraphics> OffscreenGraphics::Start(std::string& error,
-                                                             Prompter* prompter) {
+                                                            Prompter* prompter) {
     SetBindingPrompter(prompter);
     GraphicsSettings settings;
     if (!nyx2d_Init("./", settings) || !nyx2d_InitHardware(settings)) {

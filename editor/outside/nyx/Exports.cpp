@@ -57,8 +57,8 @@ NYX_EXPORT int32_t nyx_DestroyActiveScreen(void) { return Lib().DestroyActiveScr
 
 // The buffer takes the area's size; drawing coordinates are relative to the
 // area. The two depth values are accepted for 3D work, which we do not do.
-NYX_EXPORT int32_t nyx_SetScreenDimensions(int32_t, int32_t, int32_t width, int32_t height,
-                                           float, float) {
+NYX_EXPORT int32_t nyx_SetScreenDimensions(int32_t, int32_t, int32_t width, int32_t height, float,
+                                           float) {
     nyx::Screen* screen = Lib().ActiveScreen();
     if (!screen || width <= 0 || height <= 0 || width > nyx::kMaxPictureSide ||
         height > nyx::kMaxPictureSide)

@@ -35,8 +35,12 @@ int32_t Length(const char16_t* text) {
 static int32_t g_initResult = 1;
 static void* g_archive = nullptr;
 
-FAKE void fake_SetInitResult(int32_t result) { g_initResult = result; }
-FAKE void* fake_Archive() { return g_archive; }
+FAKE void fake_SetInitResult(int32_t result) {
+    g_initResult = result;
+}
+FAKE void* fake_Archive() {
+    return g_archive;
+}
 
 FAKE int32_t nyx_InitHardware(void) {
     FakeLog("nyx_InitHardware");

@@ -104,8 +104,9 @@ TEST_F(NyxBindingTest, StartingThroughTheSettingsNamesMissingEntries) {
     std::string error;
     EXPECT_EQ(OffscreenGraphics::Start(error, &m_prompter), nullptr);
     EXPECT_NE(error.find("fake_nyx_missing_two.so"), std::string::npos);
-    EXPECT_EQ(m_prompter.messages, (std::vector<std::string>{"Missing Dll Entry: nyx_3dLine",
-                                                             "Missing Dll Entry: nyx_SetFogColor"}));
+    EXPECT_EQ(m_prompter.messages,
+              (std::vector<std::string>{"Missing Dll Entry: nyx_3dLine",
+                                        "Missing Dll Entry: nyx_SetFogColor"}));
 }
 
 } // namespace

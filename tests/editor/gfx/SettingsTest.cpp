@@ -120,8 +120,12 @@ class FakePower : public SystemPowerSettings {
 public:
     int ScreenSaverActive() override { return 1; }
     int PowerOffActive() override { return -1; }
-    void SetScreenSaverActive(int active) override { calls.push_back("saver " + std::to_string(active)); }
-    void SetPowerOffActive(int active) override { calls.push_back("power " + std::to_string(active)); }
+    void SetScreenSaverActive(int active) override {
+        calls.push_back("saver " + std::to_string(active));
+    }
+    void SetPowerOffActive(int active) override {
+        calls.push_back("power " + std::to_string(active));
+    }
     std::vector<std::string> calls;
 };
 
@@ -136,15 +140,15 @@ TEST_F(Nyx2DTest, StartAndShutdownStepsInOrder) {
     EXPECT_EQ(settings.savedScreenSaver, 1);
     EXPECT_EQ(settings.savedPowerOff, -1);
     // The probe: started, cleaned up, shut down, released.
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_InitHardware", "nyx_CleanUp",
-                                                      "nyx_ShotDown"}));
+    EXPECT_EQ(FakeCalls(),
+              (std::vector<std::string>{"nyx_InitHardware", "nyx_CleanUp", "nyx_ShotDown"}));
     ASSERT_TRUE(nyx2d_InitHardware(settings));
     ClearFakeCalls();
     nyx2d_Shutdown();
     EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_CleanUp", "nyx_ShotDown"}));
     // Switched off at each start; only the state that was known comes back.
-    EXPECT_EQ(power.calls, (std::vector<std::string>{"saver 0", "power 0", "saver 0", "power 0",
-                                                     "saver 1"}));
+    EXPECT_EQ(power.calls,
+              (std::vector<std::string>{"saver 0", "power 0", "saver 0", "power 0", "saver 1"}));
 
     // A library that does not start is reported, cleaned up and released;
     // power saving is switched off all the same.
@@ -153,8 +157,8 @@ TEST_F(Nyx2DTest, StartAndShutdownStepsInOrder) {
     ClearFakeCalls();
     m_traces.clear();
     EXPECT_FALSE(nyx2d_InitHardware(settings));
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_InitHardware", "nyx_CleanUp",
-                                                      "nyx_ShotDown"}));
+    EXPECT_EQ(FakeCalls(),
+              (std::vector<std::string>{"nyx_InitHardware", "nyx_CleanUp", "nyx_ShotDown"}));
     ASSERT_EQ(m_traces.size(), 1u);
     EXPECT_EQ(m_traces[0].rfind("ERROR --- "), 0u);
     EXPECT_NE(m_traces[0].find("Konnte DLL nicht initialisieren (nyx_InitHardware).\n"),

@@ -2,14 +2,13 @@
 // dlopen, every entry looked up by name.
 #include "Archiver.h"
 #include "NyxApi.h"
-
 #include "TempDir.h"
 #include "TestData.h"
 
 #include <climits>
 #include <dlfcn.h>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 #include <zip.h>
@@ -361,8 +360,8 @@ TEST_F(NyxLibrary, ExtremeCoordinatesClip) {
     // A stretch that reaches far beyond the screen shows the first source
     // column on every visible pixel of it.
     api().nyx_StretchBitmapRect(0, 0, 2, 0, 2, 1, INT32_MAX, 3);
-    api().nyx_DrawBitmapRect(0, 0, INT32_MIN, 5, INT32_MAX, 1);  // wholly off to the left
-    api().nyx_DrawBitmapRect(0, 0, INT32_MAX, 5, INT32_MAX, 1);  // wholly off to the right
+    api().nyx_DrawBitmapRect(0, 0, INT32_MIN, 5, INT32_MAX, 1);          // wholly off to the left
+    api().nyx_DrawBitmapRect(0, 0, INT32_MAX, 5, INT32_MAX, 1);          // wholly off to the right
     api().nyx_StretchBitmapRect(0, 0, INT32_MIN, 4, 2, 1, INT32_MAX, 1); // ends at -1
     Frame frame = Show();
     EXPECT_EQ(frame.at(1, 0), 0xFF000000u);
