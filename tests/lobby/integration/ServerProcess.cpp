@@ -92,6 +92,12 @@ void ChildProcess::ReadAvailable(int timeoutMs) {
         return;
     char buffer[4096];
     const ssize_t got = read(m_out, buffer, sizeof buffer);
+    if (got == 0) {
+        // The child closed its output; from here on waiting must sleep, or
+        // Wait() would spin through its rounds before the child can be reaped.
+        close(m_out);
+        m_out = -1;
+    }
     if (got <= 0)
         return;
     m_partial.append(buffer, static_cast<std::size_t>(got));
