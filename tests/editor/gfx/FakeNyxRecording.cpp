@@ -1,5 +1,6 @@
 // The entries of the fake library whose answers the tests look at. Text is
-// 10 pixels per character wide and reaches from y - 8 to y + 2.
+// 10 pixels per character wide and reaches from y - 8 to y + 2; it is logged
+// with characters beyond ASCII as \uXXXX.
 #include "FakeNyx.h"
 
 #include "NyxApi.h"
@@ -20,8 +21,15 @@ template <typename Handle> Handle NewHandle() {
 
 std::string Narrow(const char16_t* text) {
     std::string out;
-    for (; text && *text; ++text)
-        out += *text < 128 ? static_cast<char>(*text) : '?';
+    for (; text && *text; ++text) {
+        if (*text < 128) {
+            out += static_cast<char>(*text);
+            continue;
+        }
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(*text));
+        out += escape;
+    }
     return out;
 }
 

@@ -68,9 +68,13 @@ TEST_F(NyxBindingTest, TextLayerOffsetsAndModes) {
         int32_t mode;
         std::vector<std::string> calls;
     } cases[] = {
-        {2, {"nyx_DrawTrueTypeTextUnicode 100 64 L?beck 0", "nyx_DrawTrueTypeTextUnicode 40 64 L?beck 1"}},
-        {3, {"nyx_DrawTrueTypeTextUnicode 100 64 L?beck 0", "nyx_DrawTrueTypeTextUnicode 70 64 L?beck 1"}},
-        {1, {"nyx_DrawTrueTypeTextUnicode 100 64 L?beck 1"}},
+        {2,
+         {"nyx_DrawTrueTypeTextUnicode 100 64 L\\u00FCbeck 0",
+          "nyx_DrawTrueTypeTextUnicode 40 64 L\\u00FCbeck 1"}},
+        {3,
+         {"nyx_DrawTrueTypeTextUnicode 100 64 L\\u00FCbeck 0",
+          "nyx_DrawTrueTypeTextUnicode 70 64 L\\u00FCbeck 1"}},
+        {1, {"nyx_DrawTrueTypeTextUnicode 100 64 L\\u00FCbeck 1"}},
         {0, {}},
     };
     for (const auto& c : cases) {
@@ -86,6 +90,13 @@ TEST_F(NyxBindingTest, TextLayerOffsetsAndModes) {
     nyx_DrawText_Rect(5, 6, &clip, "ab");
     EXPECT_EQ(FakeCalls(), std::vector<std::string>{"nyx_ClipTrueTypeTextUnicode 5 20 ab 77 1"});
     EXPECT_EQ(nyx_StrLen("abcd"), 40);
+
+    // The code page decides what the bytes mean.
+    nyx_SetCodePage(1251);
+    ClearFakeCalls();
+    nyx_DrawText(0, 0, "\xFC");
+    EXPECT_EQ(FakeCalls(), std::vector<std::string>{"nyx_DrawTrueTypeTextUnicode 0 14 \\u044C 1"});
+    nyx_SetCodePage(1252);
 
     // A face that belongs to none of the six fonts keeps the offset.
     nyx_SetFont(nullptr);
