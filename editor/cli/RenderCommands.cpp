@@ -133,7 +133,7 @@ int RenderCommand(const CommandContext& c) {
         std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
 
     std::string reason;
-    auto graphics = OffscreenGraphics::Start(reason, &c.prompter);
+    auto graphics = OffscreenGraphics::Start(reason, &c.prompter, c.data.Path());
     if (!graphics)
         return Fail(reason);
     NyxScreen screen = graphics->CreateScreen(width, height);
@@ -159,7 +159,7 @@ int TownPictureCommand(const CommandContext& c) {
         return Fail("town-picture: there is no picture " + std::to_string(*index) + " (the table has " +
                     std::to_string(pictures.Count()) + ")");
     std::string reason;
-    auto graphics = OffscreenGraphics::Start(reason, &c.prompter);
+    auto graphics = OffscreenGraphics::Start(reason, &c.prompter, c.data.Path());
     if (!graphics)
         return Fail(reason);
     std::vector<NyxTexture> textures = LoadTownPictureTextures(pictures);

@@ -9,17 +9,19 @@ namespace {
 constexpr const char* kFontTable = "./scripts/ttffonts.ini";
 }
 
-std::unique_ptr<OffscreenGraphics> OffscreenGraphics::Start(std::string& error,
-                                                            Prompter* prompter) {
+std::unique_ptr<OffscreenGraphics>
+OffscreenGraphics::Start(std::string& error, Prompter* prompter,
+                         const std::filesystem::path& dataFolder) {
     SetBindingPrompter(prompter);
     GraphicsSettings settings;
-    if (!nyx2d_Init("./", settings) || !nyx2d_InitHardware(settings)) {
+    if (!nyx2d_Init((dataFolder / "").string(), settings) || !nyx2d_InitHardware(settings)) {
         SetBindingPrompter(nullptr);
         error = "the graphics library \"" + settings.libraryFile + "\" cannot be started";
         return nullptr;
     }
-    std::string archive = ReadEditorStringsKey("strings.dat", "g_archiveName", "vdarch0.cpr");
-    nyx2d_Open2DArchive(archive.c_str());
+    std::string archive =
+        ReadEditorStringsKey(dataFolder / "strings.dat", "g_archiveName", "vdarch0.cpr");
+    nyx2d_Open2DArchive((dataFolder / archive).c_str());
     nyx_SetCodePage(static_cast<unsigned>(g_CodePageApp));
     for (int i = 0; i < kEditorFontCount; ++i)
         g_clFont[i].LoadFromINI(kFontTable, i);

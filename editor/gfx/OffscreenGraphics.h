@@ -3,6 +3,7 @@
 #include "NyxApi.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,15 +12,17 @@ class Prompter;
 
 // The graphics library started the way the editor starts it — settings,
 // library, game archive, fonts — for drawing frames without a window: the
-// command line and tests draw through it. The working directory is the
-// game's data folder, and the string table is loaded.
+// command line and tests draw through it. The string table is loaded.
 class OffscreenGraphics {
 public:
     // Null, with a one-line reason, when the library cannot be started.
     // The binding's messages (a library that lacks entries) go to
-    // `prompter` while this object lives.
+    // `prompter` while this object lives. The settings, the strings file
+    // and the game archive are those of `dataFolder`, wherever the working
+    // directory is.
     static std::unique_ptr<OffscreenGraphics> Start(std::string& error,
-                                                    Prompter* prompter = nullptr);
+                                                    Prompter* prompter = nullptr,
+                                                    const std::filesystem::path& dataFolder = ".");
     ~OffscreenGraphics();
     OffscreenGraphics(const OffscreenGraphics&) = delete;
     OffscreenGraphics& operator=(const OffscreenGraphics&) = delete;

@@ -121,4 +121,20 @@ TEST_F(MapFrameTest, ScrollingMovesTheMap) {
     EXPECT_GT(same, total * 9 / 10);
 }
 
+// The command line names its data folder; the working directory may be
+// anywhere else.
+TEST(OffscreenGraphicsStart, ReadsTheDataFolderWhereverTheWorkingDirectoryIs) {
+    auto demo = testsupport::DemoDir() / "editor";
+    testsupport::TempDir elsewhere;
+    testsupport::ScopedCurrentDir cwd(elsewhere.path());
+    LoadEditorStrings(demo / "strings.dat");
+    std::string error;
+    auto graphics = OffscreenGraphics::Start(error, nullptr, demo);
+    ASSERT_TRUE(graphics) << error;
+    EXPECT_TRUE(g_clFont[3].IsLoaded()); // the font table from the game archive
+    MapTextures textures = LoadMapTextures();
+    EXPECT_NE(textures.map, nullptr);
+    FreeMapTextures(textures);
+}
+
 } // namespace
