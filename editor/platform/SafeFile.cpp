@@ -36,7 +36,11 @@ bool WriteFileReplacing(const std::filesystem::path& target, std::span<const std
     if (target.filename().empty())
         return false;
     std::filesystem::path folder = target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on the chain of
+    // string additions at -O3.
+    std::string hidden(".");
+    hidden.append(target.filename().string()).append(".XXXXXX");
+    std::string temp = (folder / hidden).string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
