@@ -84,11 +84,14 @@ std::optional<std::string> SearchSettingsKey(std::string_view text, std::string_
     std::string wanted = Lower(key);
     std::size_t start = 0;
     while (start < text.size()) {
+        // A line with its line feed; a longer one is read on in pieces of
+        // the line length, each a line of its own, as a line reader with a
+        // fixed buffer does.
         std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, std::min(end - start, kMaxSettingsLine));
-        start = end + 1;
+        std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
+        stop = std::min(stop, start + kMaxSettingsLine);
+        std::string_view line = text.substr(start, stop - start);
+        start = stop;
         std::vector<std::string_view> tokens;
         std::size_t i = 0;
         while (i < line.size()) {

@@ -11,7 +11,7 @@ namespace {
 
 TEST(SettingsKeySearch, Cases) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* key;
         const char* value; // null: none
     } cases[] = {
@@ -21,13 +21,18 @@ TEST(SettingsKeySearch, Cases) {
         {"FullScreen\tYes\r\n", "fullscreen", "Yes"},
         {"Other = 1\n", "DLL", nullptr},
         {"", "DLL", nullptr},
+        // Lines are read in pieces of at most 4095 characters: the rest of a
+        // longer line is a line of its own, and a key cut off from its value
+        // yields nothing.
+        {std::string(4095, 'x') + "DLL z.dll\n", "DLL", "z.dll"},
+        {std::string(4091, 'x') + " DLL z.dll\n", "DLL", nullptr},
     };
     for (const auto& c : cases) {
         auto value = SearchSettingsKey(c.text, c.key);
         if (c.value)
-            EXPECT_EQ(value.value_or("<none>"), c.value) << c.text;
+            EXPECT_EQ(value.value_or("<none>"), c.value) << c.text.substr(0, 40);
         else
-            EXPECT_FALSE(value) << c.text;
+            EXPECT_FALSE(value) << c.text.substr(0, 40);
     }
 }
 
