@@ -126,16 +126,6 @@ MapKind KindOf(const std::filesystem::path& file) {
     return MapKind::Unknown;
 }
 
-int Fail(const std::string& line) {
-    std::fprintf(stderr, "tessaro-cli: %s\n", line.c_str());
-    return kExitFailed;
-}
-
-int Usage(const std::string& line) {
-    std::fprintf(stderr, "tessaro-cli: %s (see tessaro-cli --help)\n", line.c_str());
-    return kExitUsage;
-}
-
 std::string Name(const std::filesystem::path& file) {
     return file.string();
 }
@@ -280,6 +270,16 @@ const Command* Find(std::string_view name) {
 }
 
 } // namespace
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "tessaro-cli: %s\n", line.c_str());
+    return kExitFailed;
+}
+
+int Usage(const std::string& line) {
+    std::fprintf(stderr, "tessaro-cli: %s (see tessaro-cli --help)\n", line.c_str());
+    return kExitUsage;
+}
 
 std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
                     std::vector<std::string>& notes) {

@@ -32,6 +32,11 @@ int CommandFileCount(std::string_view command);
 
 int RunCommand(const CommandContext& context);
 
+// One line on standard error; the exit status of a failed operation or of
+// wrong usage.
+int Fail(const std::string& line);
+int Usage(const std::string& line);
+
 // Loads a map by its extension (.tsd: open, .gmf: import); an empty answer
 // means loaded, otherwise the one line that says why not. Things the file
 // breaks that the model had to repair on the way in go to `notes`.

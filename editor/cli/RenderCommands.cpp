@@ -38,16 +38,6 @@ scripts/StadtBild.ini as a PNG file: the picture stretched over the view.
 
 namespace {
 
-int Fail(const std::string& line) {
-    std::fprintf(stderr, "tessaro-cli: %s\n", line.c_str());
-    return kExitFailed;
-}
-
-int Usage(const std::string& line) {
-    std::fprintf(stderr, "tessaro-cli: %s (see tessaro-cli --help)\n", line.c_str());
-    return kExitUsage;
-}
-
 std::optional<int> Integer(std::string_view text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
