@@ -85,20 +85,20 @@ void BM_MemcpyWhole(benchmark::State& state) {
 const std::vector<std::uint8_t>& GifFile(int kind) {
     static std::vector<std::uint8_t> files[2];
     if (files[kind].empty()) {
-        gfxtest::GifSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.colors.assign(256 * 3, 0);
+        gfxtest::GifRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.colors.assign(256 * 3, 0);
         for (int i = 0; i < 256 * 3; ++i)
-            spec.colors[i] = static_cast<std::uint8_t>(i);
+            recipe.colors[i] = static_cast<std::uint8_t>(i);
         std::mt19937 random(1);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 int index =
                     kind == 0 ? ((x / 40) * 16 + y / 30) % 256 : (x + y + random() % 24) % 256;
-                spec.indices.push_back(static_cast<std::uint8_t>(index));
+                recipe.indices.push_back(static_cast<std::uint8_t>(index));
             }
-        files[kind] = gfxtest::MakeGif(spec);
+        files[kind] = gfxtest::MakeGif(recipe);
     }
     return files[kind];
 }

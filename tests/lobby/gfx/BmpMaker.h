@@ -7,7 +7,7 @@ namespace gfxtest {
 
 // A BMP file: `rows` are the stored pixel rows in file order, without their
 // padding (added here). headerSize 12 writes the OS/2 header.
-struct BmpSpec {
+struct BmpRecipe {
     int width = 1;
     int height = 1; // negative: top-down
     int bitsPerPixel = 24;
@@ -18,6 +18,6 @@ struct BmpSpec {
     std::vector<std::vector<std::uint8_t>> rows;
 };
 
-std::vector<std::uint8_t> MakeBmp(const BmpSpec& spec);
+std::vector<std::uint8_t> MakeBmp(const BmpRecipe& recipe);
 
 } // namespace gfxtest

@@ -7,7 +7,7 @@ namespace gfxtest {
 
 // A GIF file made with giflib's encoder, so the decoder is checked against
 // an independent writer.
-struct GifSpec {
+struct GifRecipe {
     int width = 1;
     int height = 1;
     std::vector<std::uint8_t> indices; // width * height, rows top to bottom
@@ -20,6 +20,6 @@ struct GifSpec {
     bool secondImage = false; // a second image of all index 1 follows
 };
 
-std::vector<std::uint8_t> MakeGif(const GifSpec& spec);
+std::vector<std::uint8_t> MakeGif(const GifRecipe& recipe);
 
 } // namespace gfxtest

@@ -16,8 +16,8 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using gfxtest::BmpSpec;
-using gfxtest::GifSpec;
+using gfxtest::BmpRecipe;
+using gfxtest::GifRecipe;
 using gfxtest::LogCapture;
 using gfxtest::MakeBmp;
 using gfxtest::MakeGif;
@@ -58,11 +58,11 @@ Bytes GiflibIndices(const Bytes& file) {
 // ---- BMP -------------------------------------------------------------------
 
 TEST(BmpLoader, BottomUpRowsArePaddedAndReversed) {
-    BmpSpec spec;
-    spec.width = 3;
-    spec.height = 2;
-    spec.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {11, 12, 13, 14, 15, 16, 17, 18, 19}};
-    auto image = loadBmpFromMemory(MakeBmp(spec));
+    BmpRecipe recipe;
+    recipe.width = 3;
+    recipe.height = 2;
+    recipe.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {11, 12, 13, 14, 15, 16, 17, 18, 19}};
+    auto image = loadBmpFromMemory(MakeBmp(recipe));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetFormat(), 24);
     EXPECT_EQ(image->GetWidth(), 3);
@@ -73,8 +73,8 @@ TEST(BmpLoader, BottomUpRowsArePaddedAndReversed) {
               (Bytes{11, 12, 13, 14, 15, 16, 17, 18, 19, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(image->GetPixel(0, 0), 0x0D0C0Bu);
 
-    spec.height = -2; // top-down: rows in order
-    image = loadBmpFromMemory(MakeBmp(spec));
+    recipe.height = -2; // top-down: rows in order
+    image = loadBmpFromMemory(MakeBmp(recipe));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->GetData()[0], 1);
 }
@@ -82,7 +82,7 @@ TEST(BmpLoader, BottomUpRowsArePaddedAndReversed) {
 TEST(BmpLoader, LayoutsAndBitDepths) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpRecipe recipe;
         int format;
         Bytes pixels;
     } cases[] = {
@@ -104,7 +104,7 @@ TEST(BmpLoader, LayoutsAndBitDepths) {
         {"V4 header", {1, 1, 24, 108, 0, {}, {}, {{1, 2, 3}}}, 24, {1, 2, 3}},
     };
     for (const Case& c : cases) {
-        auto image = loadBmpFromMemory(MakeBmp(c.spec));
+        auto image = loadBmpFromMemory(MakeBmp(c.recipe));
         ASSERT_TRUE(image) << c.name;
         EXPECT_EQ(image->GetFormat(), c.format) << c.name;
         EXPECT_EQ(Pixels(*image), c.pixels) << c.name;
@@ -112,7 +112,7 @@ TEST(BmpLoader, LayoutsAndBitDepths) {
 }
 
 TEST(BmpLoader, RefusesWhatItCannotRead) {
-    BmpSpec good;
+    BmpRecipe good;
     good.width = 2;
     good.height = 2;
     good.rows = {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}};
@@ -120,9 +120,9 @@ TEST(BmpLoader, RefusesWhatItCannotRead) {
     ASSERT_TRUE(loadBmpFromMemory(file));
 
     auto with = [&](auto change) {
-        BmpSpec spec = good;
-        change(spec);
-        return MakeBmp(spec);
+        BmpRecipe recipe = good;
+        change(recipe);
+        return MakeBmp(recipe);
     };
     Bytes truncated(file.begin(), file.end() - 3);
     Bytes badSignature = file;
@@ -134,15 +134,15 @@ TEST(BmpLoader, RefusesWhatItCannotRead) {
         badSignature,
         hugeOffset,
         Bytes(file.begin(), file.begin() + 20),
-        with([](BmpSpec& s) {
+        with([](BmpRecipe& s) {
             s.bitsPerPixel = 4;
             s.rows = {{0x12}, {0x34}};
         }),
-        with([](BmpSpec& s) { s.compression = 1; }),
-        with([](BmpSpec& s) { s.width = 0; }),
-        with([](BmpSpec& s) { s.width = -2; }),
-        with([](BmpSpec& s) { s.width = 70000; }),
-        with([](BmpSpec& s) { s.headerSize = 20; }),
+        with([](BmpRecipe& s) { s.compression = 1; }),
+        with([](BmpRecipe& s) { s.width = 0; }),
+        with([](BmpRecipe& s) { s.width = -2; }),
+        with([](BmpRecipe& s) { s.width = 70000; }),
+        with([](BmpRecipe& s) { s.headerSize = 20; }),
     };
     for (std::size_t i = 0; i < bad.size(); ++i)
         EXPECT_FALSE(loadBmpFromMemory(bad[i])) << i;
@@ -150,14 +150,14 @@ TEST(BmpLoader, RefusesWhatItCannotRead) {
 
 TEST(BmpLoader, EightBitColourTableIsReturnedAndUsedByLoadPicture) {
     testsupport::TempDir dir;
-    BmpSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.bitsPerPixel = 8;
-    spec.colorTable = Bytes(1024, 0);
-    spec.colorTable[1 * 4 + 2] = 0xFF; // entry 1: red (stored blue, green, red, 0)
-    spec.rows = {{1, 0}};
-    testsupport::WriteBytes(dir / "Pic.BMP", MakeBmp(spec));
+    BmpRecipe recipe;
+    recipe.width = 2;
+    recipe.height = 1;
+    recipe.bitsPerPixel = 8;
+    recipe.colorTable = Bytes(1024, 0);
+    recipe.colorTable[1 * 4 + 2] = 0xFF; // entry 1: red (stored blue, green, red, 0)
+    recipe.rows = {{1, 0}};
+    testsupport::WriteBytes(dir / "Pic.BMP", MakeBmp(recipe));
 
     NUVGfxPalette colors;
     auto image = loadBmp((dir / "Pic.BMP").string(), &colors);
@@ -185,14 +185,14 @@ TEST(GifLoader, DecodesIndicesLikeAnIndependentDecoder) {
                  {640, 480, 16, false}, {257, 33, 128, false}, {1000, 7, 2, true},
                  {64, 64, 256, false}};
     for (const Case& c : cases) {
-        GifSpec spec;
-        spec.width = c.width;
-        spec.height = c.height;
-        spec.colors = Bytes(c.colors * 3, 0x40);
+        GifRecipe recipe;
+        recipe.width = c.width;
+        recipe.height = c.height;
+        recipe.colors = Bytes(c.colors * 3, 0x40);
         for (int i = 0; i < c.width * c.height; ++i)
-            spec.indices.push_back(static_cast<std::uint8_t>(
+            recipe.indices.push_back(static_cast<std::uint8_t>(
                 c.noisy ? random() % c.colors : (i / 3 + i / c.width) % c.colors));
-        Bytes file = MakeGif(spec);
+        Bytes file = MakeGif(recipe);
         int transparent = 5;
         auto image = loadGifFromMemory(file, transparent);
         ASSERT_TRUE(image) << c.width;
@@ -200,38 +200,38 @@ TEST(GifLoader, DecodesIndicesLikeAnIndependentDecoder) {
         EXPECT_EQ(image->GetFormat(), 8);
         EXPECT_EQ(image->GetKey(), 0u);
         EXPECT_EQ(image->GetCompressListSize(), 0u);
-        EXPECT_EQ(Pixels(*image), spec.indices) << c.width << "x" << c.height;
+        EXPECT_EQ(Pixels(*image), recipe.indices) << c.width << "x" << c.height;
         EXPECT_EQ(Pixels(*image), GiflibIndices(file));
     }
 }
 
 TEST(GifLoader, InterlacedGivesTheSamePicture) {
     for (int height : {1, 2, 5, 11, 16, 17}) {
-        GifSpec spec;
-        spec.width = 3;
-        spec.height = height;
-        spec.colors = Grey4();
+        GifRecipe recipe;
+        recipe.width = 3;
+        recipe.height = height;
+        recipe.colors = Grey4();
         for (int i = 0; i < 3 * height; ++i)
-            spec.indices.push_back(static_cast<std::uint8_t>((i / 3) % 4));
+            recipe.indices.push_back(static_cast<std::uint8_t>((i / 3) % 4));
         int transparent = 0;
-        auto plain = loadGifFromMemory(MakeGif(spec), transparent);
-        spec.interlaced = true;
-        auto interlaced = loadGifFromMemory(MakeGif(spec), transparent);
+        auto plain = loadGifFromMemory(MakeGif(recipe), transparent);
+        recipe.interlaced = true;
+        auto interlaced = loadGifFromMemory(MakeGif(recipe), transparent);
         ASSERT_TRUE(plain && interlaced);
         EXPECT_EQ(Pixels(*interlaced), Pixels(*plain)) << height;
-        EXPECT_EQ(Pixels(*plain), spec.indices);
+        EXPECT_EQ(Pixels(*plain), recipe.indices);
     }
 }
 
 TEST(GifLoader, TransparencyFirstImageAndPalette) {
-    GifSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.colors = Grey4();
-    spec.indices = {2, 3};
-    spec.transparentIndex = 3;
-    spec.secondImage = true;
-    Bytes file = MakeGif(spec);
+    GifRecipe recipe;
+    recipe.width = 2;
+    recipe.height = 1;
+    recipe.colors = Grey4();
+    recipe.indices = {2, 3};
+    recipe.transparentIndex = 3;
+    recipe.secondImage = true;
+    Bytes file = MakeGif(recipe);
     int transparent = -1;
     auto image = loadGifFromMemory(file, transparent);
     ASSERT_TRUE(image);
@@ -239,9 +239,9 @@ TEST(GifLoader, TransparencyFirstImageAndPalette) {
     EXPECT_EQ(image->GetKey(), 3u);
     EXPECT_EQ(Pixels(*image), (Bytes{2, 3})); // not the second image's 1, 1
 
-    spec.transparentIndex = -1;
-    spec.controlWithoutTransparency = true;
-    image = loadGifFromMemory(MakeGif(spec), transparent);
+    recipe.transparentIndex = -1;
+    recipe.controlWithoutTransparency = true;
+    image = loadGifFromMemory(MakeGif(recipe), transparent);
     ASSERT_TRUE(image);
     EXPECT_EQ(transparent, -1);
 
@@ -259,13 +259,13 @@ TEST(GifLoader, TransparencyFirstImageAndPalette) {
 TEST(GifLoader, LoadPictureBuildsTheRunListOnIndicesThenConverts) {
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir / "sub");
-    GifSpec spec;
-    spec.width = 3;
-    spec.height = 1;
-    spec.colors = {0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255}; // 1 and 2 share red
-    spec.indices = {1, 2, 3};
-    spec.transparentIndex = 1;
-    testsupport::WriteBytes(dir / "sub" / "t.gif", MakeGif(spec));
+    GifRecipe recipe;
+    recipe.width = 3;
+    recipe.height = 1;
+    recipe.colors = {0, 0, 0, 255, 0, 0, 255, 0, 0, 0, 0, 255}; // 1 and 2 share red
+    recipe.indices = {1, 2, 3};
+    recipe.transparentIndex = 1;
+    testsupport::WriteBytes(dir / "sub" / "t.gif", MakeGif(recipe));
     auto picture = loadPicture(dir.path().string(), "sub\\t.GIF");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetFormat(), 15);
@@ -274,8 +274,8 @@ TEST(GifLoader, LoadPictureBuildsTheRunListOnIndicesThenConverts) {
     EXPECT_EQ(picture->GetCompressList()[2], 0x81);
     EXPECT_EQ(picture->GetCompressList()[3], 0x02);
 
-    spec.transparentIndex = -1;
-    testsupport::WriteBytes(dir / "o.gif", MakeGif(spec));
+    recipe.transparentIndex = -1;
+    testsupport::WriteBytes(dir / "o.gif", MakeGif(recipe));
     picture = loadPicture(dir.path().string(), "o.gif");
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->GetCompressListSize(), 0u);
@@ -312,13 +312,13 @@ TEST(GifLoader, DamagedFiles) {
     EXPECT_EQ(Pixels(*picture), (Bytes{0, 2, 0, 2}));
 
     // Cut inside the data stream: the rows decoded so far, index 0 after.
-    GifSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.colors = Grey4();
+    GifRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
+    recipe.colors = Grey4();
     for (int i = 0; i < 64 * 64; ++i)
-        spec.indices.push_back(static_cast<std::uint8_t>(1 + (i / 5 + i / 64) % 3));
-    Bytes whole = MakeGif(spec);
+        recipe.indices.push_back(static_cast<std::uint8_t>(1 + (i / 5 + i / 64) % 3));
+    Bytes whole = MakeGif(recipe);
     Bytes cut(whole.begin(), whole.begin() + whole.size() / 2);
     picture = loadGifFromMemory(cut, transparent);
     ASSERT_TRUE(picture);
@@ -326,7 +326,7 @@ TEST(GifLoader, DamagedFiles) {
     auto decoded = std::find(half.begin(), half.end(), 0) - half.begin();
     EXPECT_GT(decoded, 64);
     EXPECT_LT(decoded, 64 * 64);
-    EXPECT_TRUE(std::equal(half.begin(), half.begin() + decoded, spec.indices.begin()));
+    EXPECT_TRUE(std::equal(half.begin(), half.begin() + decoded, recipe.indices.begin()));
     EXPECT_TRUE(std::all_of(half.begin() + decoded, half.end(), [](auto v) { return v == 0; }));
 
     Bytes tooSmall = GifHead(4);
