@@ -66,7 +66,7 @@ void TextGlyphs(benchmark::State& state) {
         return;
     }
     Api api;
-#define NYX_LOAD(ret, name, params, args)                                                      \
+#define NYX_LOAD(ret, name, params, args)                                                          \
     api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));
     NYX_ENTRIES(NYX_LOAD)
 #undef NYX_LOAD
@@ -75,7 +75,8 @@ void TextGlyphs(benchmark::State& state) {
     NyxScreenParams params{1024, 768, 32, 0, 0};
     api.nyx_SwitchActiveScreen(api.nyx_InitScreen(&host, 0, nullptr, &params));
     api.nyx_SetRenderDest(NYX_TARGET_OFFSCREEN);
-    NyxFace face = api.nyx_CreateTrueTypeFontFace(api.nyx_CreateTrueTypeFont("Arial", 0), 14, 14, 2);
+    NyxFace face =
+        api.nyx_CreateTrueTypeFontFace(api.nyx_CreateTrueTypeFont("Arial", 0), 14, 14, 2);
     const char16_t* text = u"L\u00fcbeck Stockholm Danzig 12";
     size_t glyphs = std::char_traits<char16_t>::length(text);
     for (auto _ : state)

@@ -69,8 +69,7 @@ bool ReadSize(const CommandContext& c, int& width, int& height) {
     if (!text)
         return true;
     auto size = Pair(*text, 'x');
-    if (!size || size->first < 1 || size->second < 1 || size->first > 8192 ||
-        size->second > 8192) {
+    if (!size || size->first < 1 || size->second < 1 || size->first > 8192 || size->second > 8192) {
         Usage("--size must be WxH with both from 1 to 8192");
         return false;
     }
@@ -146,8 +145,8 @@ int TownPictureCommand(const CommandContext& c) {
         return kExitUsage;
     TownPictureList pictures = TownPictureList::Read();
     if (*index >= pictures.Count())
-        return Fail("town-picture: there is no picture " + std::to_string(*index) + " (the table has " +
-                    std::to_string(pictures.Count()) + ")");
+        return Fail("town-picture: there is no picture " + std::to_string(*index) +
+                    " (the table has " + std::to_string(pictures.Count()) + ")");
     std::string reason;
     auto graphics = OffscreenGraphics::Start(reason, &c.prompter, c.data.Path());
     if (!graphics)

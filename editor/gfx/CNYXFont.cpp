@@ -1,8 +1,8 @@
 #include "CNYXFont.h"
 
+#include "NYX2DProfileLoader.h"
 #include "Nyx2D.h"
 #include "NyxBinding.h"
-#include "NYX2DProfileLoader.h"
 
 #include <cstdio>
 
@@ -26,7 +26,9 @@ std::string FontNameOf(const std::string& value) {
     return value.substr(i, end == std::string::npos ? std::string::npos : end - i);
 }
 
-CNYXFont::~CNYXFont() { Free(); }
+CNYXFont::~CNYXFont() {
+    Free();
+}
 
 void CNYXFont::Free() {
     // Handles live only as long as the library that made them: once it is
@@ -66,8 +68,9 @@ bool CNYXFont::LoadFromINI(const char* iniFile, int id) {
     if (!params.empty())
         fontValue = profile.ReadString(section, "Font", "", iniFile);
     if (params.empty() || fontValue.empty()) {
-        Nyx2DReport("ERROR: Failure loading Font properties from ini-file.\nFontID = %d, ININame = %s",
-                    id, iniFile);
+        Nyx2DReport(
+            "ERROR: Failure loading Font properties from ini-file.\nFontID = %d, ININame = %s", id,
+            iniFile);
         m_loaded = false;
     }
     if (!SetSpaceWidth(profile.ReadInt(section, "SpaceWidth", 4, iniFile)))
@@ -84,7 +87,8 @@ bool CNYXFont::LoadFromINI(const char* iniFile, int id) {
     if (m_font && m_face) {
         m_name = name;
     } else {
-        Nyx2DReport("ERROR: Failure Loading Font.\nFontName = %s, Source %s", name.c_str(), iniFile);
+        Nyx2DReport("ERROR: Failure Loading Font.\nFontName = %s, Source %s", name.c_str(),
+                    iniFile);
         Nyx2DAssert("font creation");
         m_loaded = false;
     }

@@ -49,8 +49,14 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& fileName
     return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));
 }
 
-DynamicLibrary::~DynamicLibrary() { dlclose(m_handle); }
+DynamicLibrary::~DynamicLibrary() {
+    dlclose(m_handle);
+}
 
-void* DynamicLibrary::Symbol(const char* name) const { return dlsym(m_handle, name); }
+void* DynamicLibrary::Symbol(const char* name) const {
+    return dlsym(m_handle, name);
+}
 
-std::string DynamicLibrary::LastError() { return g_lastError; }
+std::string DynamicLibrary::LastError() {
+    return g_lastError;
+}

@@ -66,8 +66,7 @@ void DrawSlots(const CTessaroDoc& doc, const TownRecords& towns, const MapTextur
         int row = SymbolRow(doc.GetTownType(slot));
         if (row < 0)
             continue;
-        bool highlighted =
-            (slot == view.hovered && view.picked == kNoPick) || slot == view.picked;
+        bool highlighted = (slot == view.hovered && view.picked == kNoPick) || slot == view.picked;
         nyx_SetRenderSource(InfoOf(textures.symbols).source);
         nyx_DrawBitmapRect(highlighted ? kSymbolSize : 0, row, x, y, kSymbolSize, kSymbolSize);
     }
@@ -155,8 +154,7 @@ void FreeMapTextures(MapTextures& textures) {
 }
 
 void DrawMapFrame(NyxScreen screen, int width, int height, const CTessaroDoc& doc,
-                  const TownRecords& towns, const MapTextures& textures,
-                  const MapViewState& view) {
+                  const TownRecords& towns, const MapTextures& textures, const MapViewState& view) {
     BeginFrame(screen, width, height);
     nyx_SetRenderSource(InfoOf(textures.map).source);
     nyx_DrawBitmapRect(0, 0, -view.scrollX, -view.scrollY, kMapWidth, kMapHeight);

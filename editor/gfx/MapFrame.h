@@ -41,8 +41,7 @@ struct MapViewState {
 // map, the slots, the production counters and the names, then presented.
 // Uses g_clFont 0 (counters) and 3 (names).
 void DrawMapFrame(NyxScreen screen, int width, int height, const CTessaroDoc& doc,
-                  const TownRecords& towns, const MapTextures& textures,
-                  const MapViewState& view);
+                  const TownRecords& towns, const MapTextures& textures, const MapViewState& view);
 
 // The town pictures of the picture list ("iso/towns/%d.aim", flags 0); a
 // picture without an image has no texture.

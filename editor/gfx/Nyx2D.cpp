@@ -119,13 +119,15 @@ bool nyx2d_Init(const std::string& baseDir, GraphicsSettings& settings) {
     if (auto nyx = ReadProfileSection(gameIni, "NYX")) {
         auto size = nyx->find("size");
         int width = 0, height = 0;
-        if (size != nyx->end() && std::sscanf(size->second.c_str(), "%i %i", &width, &height) == 2) {
+        if (size != nyx->end() &&
+            std::sscanf(size->second.c_str(), "%i %i", &width, &height) == 2) {
             settings.width = width;
             settings.height = height;
         }
         auto depth = nyx->find("coldepth");
         if (depth != nyx->end())
-            settings.colourDepth = static_cast<int>(std::strtol(depth->second.c_str(), nullptr, 10));
+            settings.colourDepth =
+                static_cast<int>(std::strtol(depth->second.c_str(), nullptr, 10));
     }
     settings.savedScreenSaver = g_savedScreenSaver = g_power ? g_power->ScreenSaverActive() : -1;
     settings.savedPowerOff = g_savedPowerOff = g_power ? g_power->PowerOffActive() : -1;
@@ -170,7 +172,9 @@ void nyx2d_Shutdown() {
     Release();
 }
 
-bool nyx2d_IsInitialised() { return g_initialised; }
+bool nyx2d_IsInitialised() {
+    return g_initialised;
+}
 
 void nyx2d_Set2DArchiveHandle(ArcContainer archive) {
     if (!ArchiveOperationAllowed("nyx2d_Set2DArchiveHandle"))
@@ -187,7 +191,9 @@ void nyx2d_SetPreviousArchive() {
     g_previousArchive = static_cast<ArcContainer>(nyx_SetArchive(current));
 }
 
-ArcContainer nyx2d_Get2DArchiveHandle() { return GetCurrentArchive(); }
+ArcContainer nyx2d_Get2DArchiveHandle() {
+    return GetCurrentArchive();
+}
 
 void nyx2d_Open2DArchive(const char* fileName) {
     if (!ArchiveOperationAllowed("nyx2d_Open2DArchive"))
@@ -211,11 +217,19 @@ void nyx2d_Close2DArchive() {
     arc_ReleaseContainer(current);
 }
 
-void SetSystemPowerSettings(SystemPowerSettings* settings) { g_power = settings; }
+void SetSystemPowerSettings(SystemPowerSettings* settings) {
+    g_power = settings;
+}
 
-void Nyx2DSetReportLevel(int level) { g_reportLevel = level; }
-int Nyx2DReportLevel() { return g_reportLevel; }
-void Nyx2DSetReportPrompter(Prompter* prompter) { g_reportPrompter = prompter; }
+void Nyx2DSetReportLevel(int level) {
+    g_reportLevel = level;
+}
+int Nyx2DReportLevel() {
+    return g_reportLevel;
+}
+void Nyx2DSetReportPrompter(Prompter* prompter) {
+    g_reportPrompter = prompter;
+}
 void Nyx2DSetTraceSink(std::function<void(const std::string&)> sink) {
     g_traceSink = std::move(sink);
 }
@@ -237,4 +251,6 @@ void Nyx2DReport(const char* format, ...) {
         Nyx2DTrace(text);
 }
 
-void Nyx2DAssert(const char* expression) { Nyx2DTrace(std::string("Assertion: ") + expression); }
+void Nyx2DAssert(const char* expression) {
+    Nyx2DTrace(std::string("Assertion: ") + expression);
+}

@@ -26,7 +26,8 @@ constexpr NyxEntryRecord MakeRecord(void** slot, const char* name) {
 }
 
 const NyxEntryRecord g_table[] = {
-#define NYX_RECORD(ret, name, params, args) MakeRecord(reinterpret_cast<void**>(&g_slots.name), #name),
+#define NYX_RECORD(ret, name, params, args)                                                        \
+    MakeRecord(reinterpret_cast<void**>(&g_slots.name), #name),
     NYX_ENTRIES(NYX_RECORD)
 #undef NYX_RECORD
 };
@@ -44,11 +45,17 @@ void ClearSlots() {
 
 } // namespace
 
-void SetBindingPrompter(Prompter* prompter) { g_prompter = prompter; }
+void SetBindingPrompter(Prompter* prompter) {
+    g_prompter = prompter;
+}
 
-const NyxEntryRecord* NyxEntryTable() { return g_table; }
+const NyxEntryRecord* NyxEntryTable() {
+    return g_table;
+}
 
-bool nyx_IsLoaded() { return g_loaded; }
+bool nyx_IsLoaded() {
+    return g_loaded;
+}
 
 void* nyx_LoadDll(const char* fileName) {
     if (g_attempt) { // callers unload first; a stale attempt is dropped
@@ -89,8 +96,10 @@ void nyx_UnloadDll() {
 
 // Every entry but the five of the text layer passes its arguments on
 // unchanged and returns the entry's result.
-#define NYX_FORWARD(ret, name, params, args)                                                   \
-    ret name params { return g_slots.name args; }
+#define NYX_FORWARD(ret, name, params, args)                                                       \
+    ret name params {                                                                              \
+        return g_slots.name args;                                                                  \
+    }
 #define NYX_LOCAL(ret, name, params, args)
 NYX_ENTRIES_SPLIT(NYX_FORWARD, NYX_LOCAL)
 #undef NYX_FORWARD

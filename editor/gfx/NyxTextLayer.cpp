@@ -47,7 +47,9 @@ bool StartOf(const std::u16string& text, int32_t x, int32_t y, int32_t& start) {
 
 } // namespace
 
-void nyx_SetCodePage(unsigned codePage) { g_codePage = codePage; }
+void nyx_SetCodePage(unsigned codePage) {
+    g_codePage = codePage;
+}
 
 int32_t nyx_SetFont(NyxFace face) {
     g_face = face;

@@ -5,9 +5,9 @@
 #include "NyxBinding.h"
 
 #include <cstddef>
-#include <dlfcn.h>
 #include <cstdint>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -15,7 +15,9 @@
 // fontconfig keeps its configuration for the life of the process. The
 // libraries stay mapped until the leak check at exit, so its reports name
 // them and the suppression applies.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /

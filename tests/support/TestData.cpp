@@ -14,9 +14,15 @@ std::filesystem::path FromEnvironment(const char* name) {
 
 } // namespace
 
-std::filesystem::path TestDataDir() { return FromEnvironment("TX_TEST_DATA"); }
-std::filesystem::path BinDir() { return FromEnvironment("TX_BIN_DIR"); }
-std::filesystem::path DemoDir() { return FromEnvironment("TX_DEMO_DIR"); }
+std::filesystem::path TestDataDir() {
+    return FromEnvironment("TX_TEST_DATA");
+}
+std::filesystem::path BinDir() {
+    return FromEnvironment("TX_BIN_DIR");
+}
+std::filesystem::path DemoDir() {
+    return FromEnvironment("TX_DEMO_DIR");
+}
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -30,7 +36,8 @@ std::string ReadText(const std::filesystem::path& file) {
 
 void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 void WriteText(const std::filesystem::path& file, const std::string& text) {

@@ -17,7 +17,9 @@ using nyx::Library;
 
 namespace {
 
-Library& Lib() { return Library::Get(); }
+Library& Lib() {
+    return Library::Get();
+}
 
 template <typename Object, typename Handle, typename Map> Object* Find(Map& map, Handle handle) {
     auto found = map.find(handle);
@@ -28,7 +30,9 @@ template <typename Object, typename Handle, typename Map> Object* Find(Map& map,
 
 // --- start and end -------------------------------------------------------
 
-NYX_EXPORT int32_t nyx_InitHardware(void) { return Lib().Start() ? 1 : 0; }
+NYX_EXPORT int32_t nyx_InitHardware(void) {
+    return Lib().Start() ? 1 : 0;
+}
 
 NYX_EXPORT int32_t nyx_CleanUp(void) {
     Lib().CleanUp();
@@ -40,7 +44,9 @@ NYX_EXPORT int32_t nyx_ShotDown(void) {
     return 1;
 }
 
-NYX_EXPORT void* nyx_SetArchive(void* archive) { return Lib().SetArchive(archive); }
+NYX_EXPORT void* nyx_SetArchive(void* archive) {
+    return Lib().SetArchive(archive);
+}
 
 // --- screens --------------------------------------------------------------
 
@@ -53,7 +59,9 @@ NYX_EXPORT int32_t nyx_SwitchActiveScreen(NyxScreen screen) {
     return Lib().SwitchScreen(screen) ? 1 : 0;
 }
 
-NYX_EXPORT int32_t nyx_DestroyActiveScreen(void) { return Lib().DestroyActiveScreen() ? 1 : 0; }
+NYX_EXPORT int32_t nyx_DestroyActiveScreen(void) {
+    return Lib().DestroyActiveScreen() ? 1 : 0;
+}
 
 // The buffer takes the area's size; drawing coordinates are relative to the
 // area. The two depth values are accepted for 3D work, which we do not do.
@@ -140,7 +148,7 @@ NYX_EXPORT int32_t nyx_DrawBitmapRect(int32_t srcX, int32_t srcY, int32_t dstX, 
             return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
         };
         covered = nyx::Intersect(Lib().DrawClip(), nyx::Box{clamp(left + dx), clamp(top + dy),
-                                                           clamp(right + dx), clamp(bottom + dy)});
+                                                            clamp(right + dx), clamp(bottom + dy)});
     }
     nyx::Target target = Lib().DrawTargetCovering(covered);
     if (!target.pixels)
@@ -267,17 +275,27 @@ NYX_EXPORT int32_t nyx_ClipTrueTypeTextUnicode(NyxFace face, int32_t x, int32_t 
 // The editor's binding implements these five itself on top of the TrueType
 // entries; the library only exports the names.
 
-NYX_EXPORT int32_t nyx_SetFont(NyxFace) { return NYX_UNSUPPORTED; }
-NYX_EXPORT int32_t nyx_SetTextMode(int32_t) { return NYX_UNSUPPORTED; }
-NYX_EXPORT int32_t nyx_DrawText(int32_t, int32_t, const char*) { return NYX_UNSUPPORTED; }
+NYX_EXPORT int32_t nyx_SetFont(NyxFace) {
+    return NYX_UNSUPPORTED;
+}
+NYX_EXPORT int32_t nyx_SetTextMode(int32_t) {
+    return NYX_UNSUPPORTED;
+}
+NYX_EXPORT int32_t nyx_DrawText(int32_t, int32_t, const char*) {
+    return NYX_UNSUPPORTED;
+}
 NYX_EXPORT int32_t nyx_DrawText_Rect(int32_t, int32_t, const NyxRect*, const char*) {
     return NYX_UNSUPPORTED;
 }
-NYX_EXPORT int32_t nyx_StrLen(const char*) { return NYX_UNSUPPORTED; }
+NYX_EXPORT int32_t nyx_StrLen(const char*) {
+    return NYX_UNSUPPORTED;
+}
 
 // --- everything else ---------------------------------------------------------------
 
-#define NYX_DEFINE_UNSUPPORTED(name)                                                           \
-    NYX_EXPORT int32_t name(void) { return NYX_UNSUPPORTED; }
+#define NYX_DEFINE_UNSUPPORTED(name)                                                               \
+    NYX_EXPORT int32_t name(void) {                                                                \
+        return NYX_UNSUPPORTED;                                                                    \
+    }
 NYX_UNSUPPORTED_ENTRIES(NYX_DEFINE_UNSUPPORTED)
 #undef NYX_DEFINE_UNSUPPORTED

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <ft2build.h>
+#include <iterator>
 #include FT_FREETYPE_H
 
 namespace nyx {
@@ -149,7 +149,9 @@ bool Library::DestroyActiveScreen() {
     return true;
 }
 
-Screen* Library::ActiveScreen() { return m_active; }
+Screen* Library::ActiveScreen() {
+    return m_active;
+}
 
 NyxRenderTarget Library::SetRenderTarget(NyxRenderTarget target) {
     NyxRenderTarget previous = m_target;

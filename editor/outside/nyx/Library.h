@@ -24,8 +24,8 @@ struct Texture {
 struct Screen {
     NyxScreen handle = nullptr;
     NyxHostWindow host{};
-    Box area;          // drawing area; the buffer has its size
-    Box clip;          // clip rectangle, used while 2D clipping is on
+    Box area; // drawing area; the buffer has its size
+    Box clip; // clip rectangle, used while 2D clipping is on
     bool clipping = false;
     std::vector<uint32_t> buffer;
     // A clear not yet written: it is put down before the next draw, or

@@ -253,8 +253,8 @@ std::optional<Picture> DecodeTga(std::span<const uint8_t> file) {
         if (grey)
             pixel = Opaque(p[0], p[0], p[0]);
         else
-            pixel = (bits == 32 ? uint32_t(p[3]) << 24 : 0xFF000000u) | (p[2] << 16) |
-                    (p[1] << 8) | p[0];
+            pixel = (bits == 32 ? uint32_t(p[3]) << 24 : 0xFF000000u) | (p[2] << 16) | (p[1] << 8) |
+                    p[0];
         return true;
     };
     std::vector<uint32_t> linear(count);

@@ -110,9 +110,9 @@ void Blit(const Target& target, const Box& clip, const Picture& source, int32_t 
     }
 }
 
-void Stretch(const Target& target, const Box& clip, const Picture& source, int32_t sx,
-             int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
-             BlendMode mode, uint32_t tint) {
+void Stretch(const Target& target, const Box& clip, const Picture& source, int32_t sx, int32_t sy,
+             int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh, BlendMode mode,
+             uint32_t tint) {
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
         return;
     Box area = Intersect(TargetBox(target, clip), SpanBox(dx, dy, dw, dh));

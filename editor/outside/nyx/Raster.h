@@ -38,9 +38,9 @@ void Blit(const Target& target, const Box& clip, const Picture& source, int32_t 
 
 // Scales (sx, sy, sw, sh) of the picture onto (dx, dy, dw, dh), nearest
 // neighbour, clipped like Blit.
-void Stretch(const Target& target, const Box& clip, const Picture& source, int32_t sx,
-             int32_t sy, int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh,
-             BlendMode mode, uint32_t tint);
+void Stretch(const Target& target, const Box& clip, const Picture& source, int32_t sx, int32_t sy,
+             int32_t sw, int32_t sh, int32_t dx, int32_t dy, int32_t dw, int32_t dh, BlendMode mode,
+             uint32_t tint);
 
 // Blends one colour through an 8-bit coverage map (a glyph) at (dx, dy).
 void BlendCoverage(const Target& target, const Box& clip, const uint8_t* coverage, int32_t pitch,

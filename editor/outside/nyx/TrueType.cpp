@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,8 +44,7 @@ std::unique_ptr<TrueTypeFace> TrueTypeFace::Create(FT_LibraryRec_* library,
     FT_Face face = nullptr;
     if (FT_New_Face(library, font.file.c_str(), font.index, &face) != 0)
         return nullptr;
-    if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(width), static_cast<FT_UInt>(height)) !=
-        0) {
+    if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(width), static_cast<FT_UInt>(height)) != 0) {
         FT_Done_Face(face);
         return nullptr;
     }
@@ -59,7 +57,9 @@ TrueTypeFace::TrueTypeFace(FT_FaceRec_* face, bool antialiased)
     m_descender = static_cast<int32_t>(face->size->metrics.descender >> 6);
 }
 
-TrueTypeFace::~TrueTypeFace() { FT_Done_Face(m_face); }
+TrueTypeFace::~TrueTypeFace() {
+    FT_Done_Face(m_face);
+}
 
 const Glyph& TrueTypeFace::GlyphOf(uint32_t codePoint) {
     auto found = m_glyphs.find(codePoint);

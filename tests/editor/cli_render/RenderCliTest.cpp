@@ -58,7 +58,9 @@ protected:
 
 TEST_F(RenderCli, DrawsTheMapWithNamesAndCounters) {
     auto png = dir / "frame.png";
-    ASSERT_EQ(RunCli("render " + map + " " + png.string() + " --size 800x600 --scroll 900,500 --hover 7"), 0);
+    ASSERT_EQ(
+        RunCli("render " + map + " " + png.string() + " --size 800x600 --scroll 900,500 --hover 7"),
+        0);
     Image frame = ReadPng(png);
     EXPECT_EQ(frame.width, 800);
     EXPECT_EQ(frame.height, 600);

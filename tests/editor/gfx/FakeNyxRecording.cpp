@@ -2,7 +2,6 @@
 // 10 pixels per character wide and reaches from y - 8 to y + 2; it is logged
 // with characters beyond ASCII as \uXXXX.
 #include "FakeNyx.h"
-
 #include "NyxApi.h"
 
 #include <cstdio>
@@ -71,9 +70,8 @@ FAKE NyxFont nyx_CreateTrueTypeFont(const char* name, int32_t creation) {
 
 FAKE NyxFace nyx_CreateTrueTypeFontFace(NyxFont font, int32_t width, int32_t height,
                                         int32_t flags) {
-    FakeLog("nyx_CreateTrueTypeFontFace " + std::to_string(reinterpret_cast<intptr_t>(font)) +
-            " " + std::to_string(width) + " " + std::to_string(height) + " " +
-            std::to_string(flags));
+    FakeLog("nyx_CreateTrueTypeFontFace " + std::to_string(reinterpret_cast<intptr_t>(font)) + " " +
+            std::to_string(width) + " " + std::to_string(height) + " " + std::to_string(flags));
     return NewHandle<NyxFace>();
 }
 

@@ -1,7 +1,6 @@
 #include "CNYXFont.h"
-#include "NyxBinding.h"
-
 #include "GfxTestSupport.h"
+#include "NyxBinding.h"
 #include "TempDir.h"
 #include "TestData.h"
 
@@ -28,11 +27,11 @@ TEST_F(FontTest, DefaultsGiveA12By12Face) {
     CNYXFont font;
     ClearFakeCalls();
     ASSERT_TRUE(font.LoadFromINI(Table("[Font0]\nFont = Arial\n").c_str(), 0));
-    EXPECT_EQ(FakeCalls(), (std::vector<std::string>{"nyx_CreateTrueTypeFont Arial 0",
-                                                      "nyx_CreateTrueTypeFontFace " +
-                                                          std::to_string(reinterpret_cast<intptr_t>(
-                                                              font.Font())) +
-                                                          " 12 12 2"}));
+    EXPECT_EQ(FakeCalls(),
+              (std::vector<std::string>{
+                  "nyx_CreateTrueTypeFont Arial 0",
+                  "nyx_CreateTrueTypeFontFace " +
+                      std::to_string(reinterpret_cast<intptr_t>(font.Font())) + " 12 12 2"}));
     EXPECT_EQ(font.Id(), 0);
     EXPECT_EQ(font.ThirdParameter(), 1);
     EXPECT_EQ(font.SpaceWidth(), 4);

@@ -20,7 +20,9 @@ public:
     std::vector<std::string> messages;
 };
 
-inline std::string FakeLibrary(const char* name) { return std::string(FAKE_DIR) + "/" + name; }
+inline std::string FakeLibrary(const char* name) {
+    return std::string(FAKE_DIR) + "/" + name;
+}
 
 // The call log of the fake library loaded by the binding (the same module:
 // opening it again by path finds the loaded one).

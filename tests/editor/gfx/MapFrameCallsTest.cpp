@@ -4,10 +4,9 @@
 // the alignment carried over from slot to slot).
 #include "CNYXFont.h"
 #include "CTessaroDoc.h"
+#include "GfxTestSupport.h"
 #include "MapFrame.h"
 #include "NyxBinding.h"
-
-#include "GfxTestSupport.h"
 #include "TempDir.h"
 #include "TestData.h"
 

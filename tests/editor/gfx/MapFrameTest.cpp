@@ -1,12 +1,12 @@
 // Frames of the map view drawn with the real graphics library on the demo
 // game data, the way the editor and the command line draw them.
+#include "MapFrame.h"
+
 #include "CNYXFont.h"
 #include "CTessaroDoc.h"
 #include "EditorStrings.h"
-#include "MapFrame.h"
-#include "OffscreenGraphics.h"
-
 #include "GfxTestSupport.h"
+#include "OffscreenGraphics.h"
 #include "TempDir.h"
 #include "TestData.h"
 

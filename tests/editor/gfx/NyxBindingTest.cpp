@@ -1,8 +1,8 @@
-#include "CNYXFont.h"
 #include "NyxBinding.h"
-#include "OffscreenGraphics.h"
 
+#include "CNYXFont.h"
 #include "GfxTestSupport.h"
+#include "OffscreenGraphics.h"
 #include "TempDir.h"
 #include "TestData.h"
 
@@ -32,8 +32,9 @@ TEST_F(NyxBindingTest, TableHoldsEveryEntryInOrder) {
 
 TEST_F(NyxBindingTest, MissingNamesAreNamedInTableOrderAndNothingStaysLoaded) {
     EXPECT_EQ(nyx_LoadDll(FakeLibrary("fake_nyx_missing_two.so").c_str()), nullptr);
-    EXPECT_EQ(m_prompter.messages, (std::vector<std::string>{"Missing Dll Entry: nyx_3dLine",
-                                                             "Missing Dll Entry: nyx_SetFogColor"}));
+    EXPECT_EQ(m_prompter.messages,
+              (std::vector<std::string>{"Missing Dll Entry: nyx_3dLine",
+                                        "Missing Dll Entry: nyx_SetFogColor"}));
     EXPECT_FALSE(nyx_IsLoaded());
     for (std::size_t i = 0; i < kNyxEntryCount; ++i)
         EXPECT_EQ(NyxEntryTable()[i].slot[0], nullptr);
@@ -80,7 +81,9 @@ TEST_F(NyxBindingTest, TextLayerOffsetsAndModes) {
     for (const auto& c : cases) {
         ClearFakeCalls();
         nyx_SetTextMode(c.mode);
-        nyx_DrawText(100, 50, "L\xFC" "beck");
+        nyx_DrawText(100, 50,
+                     "L\xFC"
+                     "beck");
         EXPECT_EQ(FakeCalls(), c.calls) << "mode " << c.mode;
     }
 

@@ -1,7 +1,6 @@
+#include "GfxTestSupport.h"
 #include "Nyx2D.h"
 #include "NyxBinding.h"
-
-#include "GfxTestSupport.h"
 #include "TempDir.h"
 #include "TestData.h"
 

@@ -27,8 +27,7 @@ struct Frame {
     uint32_t at(int32_t x, int32_t y) const { return pixels.at(size_t(y) * width + x); }
 };
 
-void Present(void* context, const uint32_t* pixels, int32_t width, int32_t height,
-             int32_t stride) {
+void Present(void* context, const uint32_t* pixels, int32_t width, int32_t height, int32_t stride) {
     auto* frame = static_cast<Frame*>(context);
     frame->width = width;
     frame->height = height;
@@ -61,7 +60,7 @@ protected:
         std::string file = (testsupport::BinDir() / "ddraw_dll.so").string();
         s_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(s_handle, nullptr) << dlerror();
-#define NYX_LOAD(ret, name, params, args)                                                      \
+#define NYX_LOAD(ret, name, params, args)                                                          \
     s_api.name = reinterpret_cast<decltype(s_api.name)>(dlsym(s_handle, #name));
         NYX_ENTRIES(NYX_LOAD)
 #undef NYX_LOAD
@@ -88,7 +87,9 @@ protected:
             arc_ReleaseContainer(m_archive);
     }
 
-    static const Api& api() { return s_api; }
+    static const Api& api() {
+        return s_api;
+    }
 
     // Puts the pictures into a ZIP game archive and hands it to the library.
     void UseArchive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
@@ -239,7 +240,8 @@ TEST_F(NyxLibrary, TextIsMeasuredAndDrawnInsideItsExtent) {
     EXPECT_GT(extent.right, 30);
     EXPECT_LT(extent.top, 25);
     EXPECT_GT(extent.bottom, 25);
-    EXPECT_EQ(Show().pixels, std::vector<uint32_t>(120 * 40, 0xFF000000u)); // measuring drew nothing
+    EXPECT_EQ(Show().pixels,
+              std::vector<uint32_t>(120 * 40, 0xFF000000u)); // measuring drew nothing
 
     api().nyx_SetConstantColor(0xFFFFE288u);
     api().nyx_DrawTrueTypeTextUnicode(face, 10, 25, u"Hag", nullptr, 1);

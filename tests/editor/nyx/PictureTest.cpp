@@ -56,8 +56,8 @@ TEST(Picture, Bmp24IsReadBottomUp) {
     std::vector<uint8_t> rows{255, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 255, 255, 255, 0, 0};
     auto picture = DecodeBmp(Bmp(2, 2, 24, {}, rows));
     ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->pixels, (std::vector<uint32_t>{0xFF00FF00, 0xFFFFFFFF, 0xFF0000FF,
-                                                      0xFFFF0000}));
+    EXPECT_EQ(picture->pixels,
+              (std::vector<uint32_t>{0xFF00FF00, 0xFFFFFFFF, 0xFF0000FF, 0xFFFF0000}));
     EXPECT_FALSE(picture->hasAlpha);
 }
 
@@ -109,7 +109,8 @@ TEST(Picture, DamagedFilesAreRefused) {
         {"short pixel rows", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"huge bitmap", Bmp(100000, 100000, 24, {}, rows)},
         {"zero width", Bmp(0, 2, 24, {}, rows)},
-        {"run-length bitmap", [&] {
+        {"run-length bitmap",
+         [&] {
              auto f = good;
              f[30] = 1;
              return f;

@@ -88,9 +88,9 @@ std::string Expected(const char* prefix, const std::uint8_t* b, std::size_t n) {
     auto address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(b));
     char out[256];
     // Unused trailing arguments are ignored by the shorter formats.
-    std::snprintf(out, sizeof out, kFormats[n], prefix, address, a[0], a[1], a[2], a[3], a[4],
-                  a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16],
-                  a[17], a[18], a[19], a[20], a[21], a[22], a[23]);
+    std::snprintf(out, sizeof out, kFormats[n], prefix, address, a[0], a[1], a[2], a[3], a[4], a[5],
+                  a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16], a[17],
+                  a[18], a[19], a[20], a[21], a[22], a[23]);
     return out;
 }
 

@@ -42,7 +42,8 @@ Ini ReadIni(const char* file) {
         }
         auto equals = line.find('=');
         if (equals != std::string::npos)
-            ini[section].emplace(Lower(Trim(line.substr(0, equals))), Trim(line.substr(equals + 1)));
+            ini[section].emplace(Lower(Trim(line.substr(0, equals))),
+                                 Trim(line.substr(equals + 1)));
     }
     return ini;
 }

@@ -119,7 +119,8 @@ std::vector<Polygon> ReadCoast(const std::string& file) {
         while (points >> pair) {
             auto comma = pair.find(',');
             if (comma != std::string::npos)
-                polygon.push_back({std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
+                polygon.push_back(
+                    {std::stod(pair.substr(0, comma)), std::stod(pair.substr(comma + 1))});
         }
         if (polygon.size() >= 3)
             land.push_back(polygon);
@@ -144,8 +145,11 @@ Canvas MakeSeaMap(const std::vector<Polygon>& land) {
             uint32_t colour;
             if (!mask[i] || d < 0) {
                 double depth = std::fabs(d);
-                colour = depth < 3 ? surf
-                                  : Mix(shallow, deep, (depth - 3) / 200 + grain + (Fractal(x, y, 31, 300) - 0.5) * 0.5);
+                colour =
+                    depth < 3
+                        ? surf
+                        : Mix(shallow, deep,
+                              (depth - 3) / 200 + grain + (Fractal(x, y, 31, 300) - 0.5) * 0.5);
             } else if (d < 4) {
                 colour = Mix(sand, meadow, d / 4 + grain);
             } else {

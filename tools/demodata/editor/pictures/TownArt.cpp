@@ -77,8 +77,8 @@ Canvas MakeTownPicture(int seaDirection, int variant) {
     double tilt = std::sin(seaDirection * M_PI / 4.0) * 18.0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            double shore = 100 + tilt * (x - width / 2.0) / (width / 2.0) +
-                           Noise(x / 14.0, variant, 3) * 6;
+            double shore =
+                100 + tilt * (x - width / 2.0) / (width / 2.0) + Noise(x / 14.0, variant, 3) * 6;
             uint32_t colour;
             if (y < 60)
                 colour = Mix(Rgb(120, 170, 220), Rgb(200, 224, 240), y / 60.0);
