@@ -43,14 +43,15 @@ std::vector<std::uint8_t> MakeGif(const GifRecipe& recipe) {
         int count = static_cast<int>(recipe.colors.size() / 3);
         std::vector<GifColorType> colors(count);
         for (int i = 0; i < count; ++i)
-            colors[i] =
-                GifColorType{recipe.colors[i * 3], recipe.colors[i * 3 + 1], recipe.colors[i * 3 + 2]};
+            colors[i] = GifColorType{recipe.colors[i * 3], recipe.colors[i * 3 + 1],
+                                     recipe.colors[i * 3 + 2]};
         map = GifMakeMapObject(count, colors.data());
     }
     EGifPutScreenDesc(gif, recipe.width, recipe.height, 8, 0, map);
     if (recipe.transparentIndex >= 0 || recipe.controlWithoutTransparency) {
         GifByteType control[4] = {static_cast<GifByteType>(recipe.transparentIndex >= 0 ? 1 : 0), 0,
-                                  0, static_cast<GifByteType>(std::max(recipe.transparentIndex, 0))};
+                                  0,
+                                  static_cast<GifByteType>(std::max(recipe.transparentIndex, 0))};
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control);
     }
     PutImage(gif, recipe, recipe.indices);
