@@ -32,7 +32,9 @@ endfunction()
 # tx_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
 # One GoogleTest executable; each test gets a fresh temporary folder through
 # TX_TEST_TMP, and the source tree's test data is reachable through
-# TX_TEST_DATA (tests/data).
+# TX_TEST_DATA (tests/data). The shared libraries of bin/ are found as if the
+# test ran beside them (the sanitizer runtime's dlopen does not see the
+# test's own run path).
 function(tx_add_test)
     if(NOT TX_TESTS)
         return()
@@ -43,7 +45,7 @@ function(tx_add_test)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "TX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TX_BIN_DIR=${TX_BIN_DIR};TX_DEMO_DIR=${TX_DEMO_DIR};QT_QPA_PLATFORM=offscreen"
+        ENVIRONMENT "TX_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;TX_BIN_DIR=${TX_BIN_DIR};TX_DEMO_DIR=${TX_DEMO_DIR};QT_QPA_PLATFORM=offscreen;LD_LIBRARY_PATH=${TX_BIN_DIR}"
         TIMEOUT 300)
 endfunction()
 
