@@ -156,12 +156,8 @@ std::optional<long> Number(const std::string& text) {
 
 int Info(const CommandContext& c) {
     CTessaroDoc doc(c.prompter);
-    std::vector<std::string> notes;
-    const std::string error = LoadMap(doc, c.File(0), notes);
-    if (!error.empty())
-        return Fail(error);
-    for (const std::string& note : notes)
-        std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
+    if (const int status = OpenMap(doc, c.File(0)); status != kExitOk)
+        return status;
     std::printf("%s\n", FormatJson(MapToJson(doc)).c_str());
     return kExitOk;
 }
@@ -211,12 +207,8 @@ int New(const CommandContext& c) {
 
 int Convert(const CommandContext& c) {
     CTessaroDoc doc(c.prompter);
-    std::vector<std::string> notes;
-    const std::string error = LoadMap(doc, c.File(0), notes);
-    if (!error.empty())
-        return Fail(error);
-    for (const std::string& note : notes)
-        std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
+    if (const int status = OpenMap(doc, c.File(0)); status != kExitOk)
+        return status;
     return WriteMap(doc, c.File(1));
 }
 
@@ -313,6 +305,16 @@ std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
         break;
     }
     return Name(file) + ": unknown map type (expected .tsd or .gmf)";
+}
+
+int OpenMap(CTessaroDoc& doc, const std::filesystem::path& file) {
+    std::vector<std::string> notes;
+    const std::string error = LoadMap(doc, file, notes);
+    if (!error.empty())
+        return Fail(error);
+    for (const std::string& note : notes)
+        std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
+    return kExitOk;
 }
 
 std::filesystem::path CommandContext::File(std::size_t index) const {

@@ -42,3 +42,6 @@ int Usage(const std::string& line);
 // breaks that the model had to repair on the way in go to `notes`.
 std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
                     std::vector<std::string>& notes);
+// LoadMap for a command: the reason on standard error and kExitFailed when
+// the map cannot be loaded, the notes as warnings; kExitOk when loaded.
+int OpenMap(CTessaroDoc& doc, const std::filesystem::path& file);

@@ -114,12 +114,8 @@ int RenderCommand(const CommandContext& c) {
         view.scrollY = Clamp(scroll->second, height, kMapHeight);
     }
     CTessaroDoc doc(c.prompter);
-    std::vector<std::string> notes;
-    const std::string error = LoadMap(doc, c.File(0), notes);
-    if (!error.empty())
-        return Fail(error);
-    for (const std::string& note : notes)
-        std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
+    if (const int status = OpenMap(doc, c.File(0)); status != kExitOk)
+        return status;
 
     std::string reason;
     auto graphics = OffscreenGraphics::Start(reason, &c.prompter, c.data.Path());
