@@ -55,6 +55,7 @@ void EndFrame() {
 void DrawSlots(const CTessaroDoc& doc, const TownRecords& towns, const MapTextures& textures,
                const MapViewState& view) {
     NyxTextureInfo marker = InfoOf(textures.emptySlot);
+    NyxTexture symbols = InfoOf(textures.symbols).source;
     for (int slot = 0; slot < kMaxTowns; ++slot) {
         int x = towns[slot].symbolX - view.scrollX;
         int y = towns[slot].symbolY - view.scrollY;
@@ -67,7 +68,7 @@ void DrawSlots(const CTessaroDoc& doc, const TownRecords& towns, const MapTextur
         if (row < 0)
             continue;
         bool highlighted = (slot == view.hovered && view.picked == kNoPick) || slot == view.picked;
-        nyx_SetRenderSource(InfoOf(textures.symbols).source);
+        nyx_SetRenderSource(symbols);
         nyx_DrawBitmapRect(highlighted ? kSymbolSize : 0, row, x, y, kSymbolSize, kSymbolSize);
     }
 }
