@@ -3,6 +3,7 @@
 #include "CTessaroDoc.h"
 #include "DataFolder.h"
 #include "MapFrame.h"
+#include "MapScroll.h"
 #include "NyxBinding.h"
 #include "OffscreenGraphics.h"
 #include "PngFile.h"
@@ -91,13 +92,6 @@ bool ReadSlot(const CommandContext& c, const char* flag, int& slot) {
     return true;
 }
 
-// The view keeps its scroll position inside the map (no side panel here).
-int Clamp(int scroll, int view, int map) {
-    if (view >= map || scroll < 0)
-        return 0;
-    return std::min(scroll, map - view);
-}
-
 } // namespace
 
 int RenderCommand(const CommandContext& c) {
@@ -110,8 +104,11 @@ int RenderCommand(const CommandContext& c) {
         auto scroll = Pair(*text, ',');
         if (!scroll || scroll->first < 0 || scroll->second < 0)
             return Usage("--scroll must be X,Y with both 0 or more");
-        view.scrollX = Clamp(scroll->first, width, kMapWidth);
-        view.scrollY = Clamp(scroll->second, height, kMapHeight);
+        // No status panel floats over a rendered frame.
+        MapScroll clamped{scroll->first, scroll->second};
+        clamped.Clamp(width, height, 0);
+        view.scrollX = clamped.x;
+        view.scrollY = clamped.y;
     }
     CTessaroDoc doc(c.prompter);
     if (const int status = OpenMap(doc, c.File(0)); status != kExitOk)
