@@ -21,16 +21,21 @@ struct HostValues {
 // One left-to-right pass: inserted text is never scanned again.
 std::string ExpandHostTemplate(const std::string& templ, const HostValues& values);
 
-// The host command line; none when an inserted text holds a double quote,
-// which would end its quoted argument and add arguments of its own.
+// The host command line; none when an inserted text holds a double quote or
+// ends in a backslash, either of which would end its quoted argument
+// elsewhere and let the text add arguments of its own.
 std::optional<std::string> HostCommandLine(const std::string& folder, const std::string& executable,
                                            const HostValues& values);
 // The joining client's command line: the room's start text as it stands and
 // the password argument (always present); none when the password holds a
-// double quote.
+// double quote or ends in a backslash.
 std::optional<std::string> ClientCommandLine(const std::string& folder,
                                              const std::string& executable,
                                              const std::string& startText,
                                              const std::string& password);
+
+// The game's working directory: the installation folder without one
+// trailing backslash.
+std::string WorkingDirectory(const std::string& folder);
 
 } // namespace gamecommandline

@@ -47,6 +47,11 @@ public:
     bool gameRunning() const;
 
 private:
+    void FailedToStart();
+    void EnterGameMode();
+    void LeaveGameMode();
+    void LeaveToLobby();
+
     LobbySession& m_session;
     LobbyWindow& m_window;
     const LobbyConfig& m_config;

@@ -113,6 +113,7 @@ private:
     void SetRowColor(const Client& client);
     void AddDebugLine(const std::string& key);
     bool SharesRoomWithOwn(const Client& client);
+    void ClearLists();
 
     LobbyWindow& m_window;
     ClientLauncher* m_launcher = nullptr;
