@@ -1,0 +1,75 @@
+#include "NyxHostWidget.h"
+
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <cmath>
+
+NyxHostWidget::NyxHostWidget(QWidget* parent) : QWidget(parent) {
+    m_host = NyxHostWindow{&NyxHostWidget::Present, this};
+}
+
+void NyxHostWidget::SetFrameSource(std::function<void()> drawFrame) {
+    m_drawFrame = std::move(drawFrame);
+    // Once frames cover the widget, Qt need not erase it first.
+    setAttribute(Qt::WA_OpaquePaintEvent, HasFrameSource());
+}
+
+int NyxHostWidget::IntegerScale(qreal devicePixelRatio) {
+    const int scale = static_cast<int>(std::floor(devicePixelRatio));
+    return scale < 1 ? 1 : scale;
+}
+
+void NyxHostWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (m_presentedFrame) {
+        ShowFrame(*m_presentedFrame, painter);
+        return;
+    }
+    if (!m_drawFrame) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    m_painter = &painter;
+    m_drawFrame();
+    m_painter = nullptr;
+}
+
+void NyxHostWidget::Present(void* context, const uint32_t* pixels, int32_t width, int32_t height,
+                            int32_t stride) {
+    auto* self = static_cast<NyxHostWidget*>(context);
+    // Wraps the library's buffer; the image lives only while it is shown.
+    const QImage frame(reinterpret_cast<const uchar*>(pixels), width, height,
+                       static_cast<qsizetype>(stride) * 4, QImage::Format_RGB32);
+    if (self->m_painter) {
+        self->ShowFrame(frame, *self->m_painter);
+        return;
+    }
+    self->m_presentedFrame = &frame;
+    self->repaint();
+    self->m_presentedFrame = nullptr;
+}
+
+void NyxHostWidget::ShowFrame(const QImage& frame, QPainter& painter) {
+    ++m_presented;
+    const qreal ratio = devicePixelRatioF();
+    const int scale = IntegerScale(ratio);
+    QRectF target(0, 0, frame.width(), frame.height());
+    if (scale != ratio)
+        target.setSize(target.size() * (scale / ratio));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (target.size() == QSizeF(frame.size()))
+        painter.drawImage(QPointF(0, 0), frame);
+    else
+        painter.drawImage(target, frame);
+    // What the frame leaves uncovered (a widget that grew since the frame
+    // was drawn, or a fractional pixel ratio) stays black like the map's
+    // surroundings.
+    const QRectF all(rect());
+    if (target.width() < all.width())
+        painter.fillRect(QRectF(target.right(), 0, all.width() - target.width(), all.height()),
+                         Qt::black);
+    if (target.height() < all.height())
+        painter.fillRect(QRectF(0, target.bottom(), target.width(), all.height() - target.height()),
+                         Qt::black);
+}

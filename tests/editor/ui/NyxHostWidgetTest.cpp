@@ -1,0 +1,82 @@
+#include "NyxHostWidget.h"
+
+#include "NyxBinding.h"
+#include "OffscreenGraphics.h"
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class NyxHostWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        std::string error;
+        graphics = OffscreenGraphics::Start(error, nullptr, DemoEditorDir());
+        ASSERT_TRUE(graphics) << error;
+        widget = std::make_unique<NyxHostWidget>();
+        widget->resize(64, 48);
+        NyxScreenParams params{64, 48, 32, 0, 0};
+        screen = nyx_InitScreen(widget->HostHandle(), 0, nullptr, &params);
+        ASSERT_TRUE(screen);
+    }
+
+    // One frame of a single colour with a differently coloured top-left pixel.
+    void DrawFrame(uint32_t colour) {
+        nyx_SwitchActiveScreen(screen);
+        nyx_SetScreenDimensions(0, 0, widget->width(), widget->height(), 0, 0);
+        nyx_SetRenderDest(NYX_TARGET_OFFSCREEN);
+        nyx_ClearBuffer(1, colour, 0);
+        nyx_SetRenderDest(NYX_TARGET_NONE);
+        nyx_OffscreenToFront(0);
+    }
+
+    std::unique_ptr<OffscreenGraphics> graphics;
+    std::unique_ptr<NyxHostWidget> widget;
+    NyxScreen screen = nullptr;
+};
+
+TEST_F(NyxHostWidgetTest, PaintingDrawsAndShowsAFreshFrameOfTheWidgetsSize) {
+    uint32_t colour = 0xFF336699u;
+    widget->SetFrameSource([&] { DrawFrame(colour); });
+    QImage shown = widget->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(64, 48));
+    EXPECT_EQ(shown.pixel(0, 0), colour);
+    EXPECT_EQ(shown.pixel(63, 47), colour);
+    EXPECT_EQ(widget->PresentedFrames(), 1);
+
+    // A grown widget gets a frame of its new size, not a stretched old one.
+    colour = 0xFF10E020u;
+    widget->resize(100, 60);
+    shown = widget->grab().toImage();
+    EXPECT_EQ(shown.pixel(99, 59), colour);
+    EXPECT_EQ(widget->PresentedFrames(), 2);
+}
+
+TEST_F(NyxHostWidgetTest, AFramePresentedOutsideAPaintIsShownAtOnceWhenVisible) {
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(widget.get()));
+    const int before = widget->PresentedFrames();
+    DrawFrame(0xFF000080u);
+    EXPECT_EQ(widget->PresentedFrames(), before + 1);
+}
+
+TEST_F(NyxHostWidgetTest, WithoutAFrameSourceNothingIsDrawnThroughTheLibrary) {
+    QImage shown = widget->grab().toImage();
+    EXPECT_EQ(widget->PresentedFrames(), 0);
+    EXPECT_EQ(shown.pixel(10, 10), widget->palette().window().color().rgb());
+}
+
+TEST(NyxHostWidgetScale, IsTheLargestWholeFactorNotAboveThePixelRatio) {
+    const std::pair<qreal, int> cases[] = {{0.5, 1}, {1.0, 1},  {1.25, 1}, {1.5, 1},
+                                           {2.0, 2}, {2.75, 2}, {3.0, 3}};
+    for (auto [ratio, scale] : cases)
+        EXPECT_EQ(NyxHostWidget::IntegerScale(ratio), scale) << ratio;
+}
+
+} // namespace
