@@ -244,8 +244,10 @@ bool LobbySession::SharesRoomWithOwn(const Client& client) {
     const Client* own = OwnRecord();
     if (!own)
         return false;
-    return (client.GetLobbyNumber() != 0 && client.GetLobbyNumber() == own->GetLobbyNumber()) ||
-           (client.GetGameNumber() != 0 && client.GetGameNumber() == own->GetGameNumber());
+    // Plain equality: a player who has just arrived is in no room yet, and
+    // shares "no game" (0) with everyone outside a game.
+    return client.GetLobbyNumber() == own->GetLobbyNumber() ||
+           client.GetGameNumber() == own->GetGameNumber();
 }
 
 void LobbySession::PlayerJoined(const Client& client) {
