@@ -3,19 +3,34 @@
 #include "net/HugeData.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
-#include "platform/wine/AnsiText.h"
+#include "platform/LocaleText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <sstream>
+#include <sys/socket.h>
 
 namespace {
 
-// UTF-8 from the terminal to the lobby's code page.
-std::string ToAnsi(const std::string& text) {
-    return ansi::FromUtf16(ansi::Utf8ToUtf16(text));
-}
+const char* const kCommandHelp[] = {
+    "say TEXT                 chat in the own channel and game",
+    "msg N TEXT               private message to client N",
+    "join ROOM [PASSWORD]     enter a channel or game",
+    "wait ROOM [PASSWORD]     join a full game's waiting list",
+    "game TYPE MAX [-p PASSWORD] NAME",
+    "                         open a game room (TYPE 1-255, MAX 0 = no limit)",
+    "channel NAME             open a channel",
+    "away                     switch the away state",
+    "info ROOM                ask for a game's information",
+    "start TEXT               start the own game with TEXT as its information",
+    "who                      list the clients with their rooms",
+    "rooms                    list the channels and games with their counts",
+    "help                     list the commands",
+    "quit                     leave (end of input does the same)",
+};
 
 bool ReadNumber(std::istringstream& in, unsigned long max, unsigned long& value) {
     std::string word;
@@ -32,7 +47,22 @@ std::string Rest(std::istringstream& in) {
     return rest;
 }
 
+std::string Lower(std::string word) {
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return word;
+}
+
+bool Fail(std::string& error, const std::string& why) {
+    error = why;
+    return false;
+}
+
 } // namespace
+
+std::span<const char* const> CliSession::CommandHelp() {
+    return kCommandHelp;
+}
 
 void CliSession::Print(const char* format, ...) {
     char line[2048];
@@ -44,7 +74,7 @@ void CliSession::Print(const char* format, ...) {
 }
 
 void CliSession::PrintText(const char* prefix, const char* text) {
-    Print("%s%s", prefix, ansi::ToUtf8(text ? text : "").c_str());
+    Print("%s%s", prefix, platform::LobbyToLocale(text ? text : "").c_str());
 }
 
 MatchRoom* CliSession::CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
@@ -97,6 +127,7 @@ int CliSession::PacketProc(CPacket& p) {
         PrintText(prefix, p.GetMessageText());
         break;
     case kPacketServerMessage:
+        m_serverMessage = p.GetMessageText() ? p.GetMessageText() : "";
         PrintText("SERVER ", p.GetMessageText());
         break;
     case kPacketAway:
@@ -111,7 +142,16 @@ int CliSession::PacketProc(CPacket& p) {
     default:
         break;
     }
-    return MatchClientSocket::PacketProc(p);
+    const bool ownSelect = p.GetType() == kPacketGameSelect && GetOwnNumber() != 0 &&
+                           p.GetClientNumber() == GetOwnNumber();
+    const int result = MatchClientSocket::PacketProc(p);
+    // The server puts a newcomer into its first room last of all it sends
+    // on the login: from then on the client knows the lobby as it is.
+    if (ownSelect && !m_loggedIn) {
+        m_loggedIn = true;
+        RunKept();
+    }
+    return result;
 }
 
 // A finished kind-10 transfer: the room number, then the text.
@@ -141,55 +181,144 @@ void CliSession::SendGameInfo(const std::string& text) {
     transfer.Send(GetBundle());
 }
 
+void CliSession::SayGoodbye() {
+    if (!IsConnected())
+        return;
+    Send(CPacketExit(GetOwnNumber()));
+    ::shutdown(GetSocket(), SHUT_WR);
+}
+
+void CliSession::RunKept() {
+    while (!m_kept.empty() && !m_quit && IsConnected()) {
+        const std::string line = std::move(m_kept.front());
+        m_kept.pop_front();
+        std::string error;
+        if (!Command(line, error) && m_errors)
+            m_errors(error);
+    }
+}
+
+void CliSession::ListClients() {
+    for (const auto& [number, client] : GetClients()) {
+        char prefix[64];
+        std::snprintf(prefix, sizeof prefix, "WHO %u %u %u %u ", number, client->GetLobbyNumber(),
+                      client->GetGameNumber(), client->GetStatus() & kClientAwayGroup);
+        PrintText(prefix, client->GetName());
+    }
+    Print("END who");
+}
+
+void CliSession::ListRooms() {
+    for (unsigned key = 0; key < limits::kRoomKeys; ++key) {
+        const MatchRoom* room = FindMatchRoom(static_cast<std::uint16_t>(key));
+        if (!room || !(room->GetStatus() & kRoomExists))
+            continue;
+        char prefix[96];
+        std::snprintf(prefix, sizeof prefix, "ROOMS %u %u %zu %zu %u 0x%x ", room->GetNumber(),
+                      room->GetType(), room->GetPlayers().size(), room->GetWaiting().size(),
+                      room->GetMaxPlayers(), room->GetStatus());
+        PrintText(prefix, room->GetName());
+    }
+    Print("END rooms");
+}
+
 bool CliSession::Command(const std::string& line, std::string& error) {
     std::istringstream in(line);
     std::string verb;
     in >> verb;
-    const std::uint16_t own = GetOwnNumber();
-    unsigned long a = 0;
-    unsigned long b = 0;
+    verb = Lower(verb);
     if (verb.empty())
         return true;
+    if (verb == "help") {
+        for (const char* text : CommandHelp())
+            Print("HELP %s", text);
+        Print("END help");
+        return true;
+    }
+    if (IsConnected() && !m_loggedIn) {
+        m_kept.push_back(line);
+        return true;
+    }
     if (verb == "quit") {
         m_quit = true;
         return true;
     }
-    if (!IsConnected()) {
-        error = "not connected";
-        return false;
-    }
+    if (!IsConnected())
+        return Fail(error, "not connected");
+    return Execute(verb, in, error);
+}
+
+bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::string& error) {
+    const std::uint16_t own = GetOwnNumber();
+    unsigned long a = 0;
+    unsigned long b = 0;
     if (verb == "say") {
-        Send(CPacketMessage(own, ToAnsi(Rest(in)).c_str()));
+        const std::string text = Rest(in);
+        if (text.empty())
+            return Fail(error, "usage: say TEXT (the text is empty)");
+        Send(CPacketMessage(own, platform::LocaleToLobby(text).c_str()));
     } else if (verb == "msg") {
         if (!ReadNumber(in, 399, a))
-            return error = "usage: msg N TEXT", false;
-        Send(CPacketPrivateMessage(own, static_cast<std::uint16_t>(a), ToAnsi(Rest(in)).c_str()));
+            return Fail(error, "usage: msg N TEXT");
+        const std::string text = Rest(in);
+        const Client* to = FindClient(static_cast<std::uint16_t>(a));
+        if (!to)
+            return Fail(error, "no client " + std::to_string(a) + " (see who)");
+        if (text.empty())
+            return Fail(error, "usage: msg N TEXT (the text is empty)");
+        const std::string ansi = platform::LocaleToLobby(text);
+        Send(CPacketPrivateMessage(own, static_cast<std::uint16_t>(a), ansi.c_str()));
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "PRIVATETO %lu ", a);
+        PrintText(prefix, ansi.c_str());
     } else if (verb == "join" || verb == "wait") {
         if (!ReadNumber(in, 65535, a))
-            return error = "usage: " + verb + " ROOM [PASSWORD]", false;
+            return Fail(error, "usage: " + verb + " ROOM [PASSWORD]");
         std::string password;
         in >> password;
         Send(CPacketGameSelect(own, static_cast<std::uint16_t>(a), verb == "wait" ? 1 : 0,
-                               ToAnsi(password).c_str()));
+                               platform::LocaleToLobby(password).c_str()));
     } else if (verb == "game") {
         if (!ReadNumber(in, 255, a) || a == 0 || !ReadNumber(in, 399, b))
-            return error = "usage: game TYPE MAX NAME (TYPE 1-255, MAX 0-399)", false;
+            return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (TYPE 1-255, MAX 0-399)");
+        std::string name = Rest(in);
+        std::string password;
+        if (name.rfind("-p ", 0) == 0) {
+            std::istringstream rest(name.substr(3));
+            rest >> password;
+            name = Rest(rest);
+        }
+        if (name.empty())
+            return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (the name is empty)");
         CreateMatchRoom(static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(b),
-                        ToAnsi(Rest(in)).c_str(), "");
+                        platform::LocaleToLobby(name).c_str(),
+                        platform::LocaleToLobby(password).c_str());
     } else if (verb == "channel") {
-        CreateMatchRoom(0, 0, ToAnsi(Rest(in)).c_str(), "");
+        const std::string name = Rest(in);
+        if (name.empty())
+            return Fail(error, "usage: channel NAME (the name is empty)");
+        CreateMatchRoom(0, 0, platform::LocaleToLobby(name).c_str(), "");
     } else if (verb == "away") {
         Client* me = FindClient(own);
-        Send(CPacketAway(own, me && (me->GetStatus() & 0x10) ? 0 : 0x10));
+        Send(CPacketAway(own, me && (me->GetStatus() & kClientAway) ? 0 : 0x10));
     } else if (verb == "info") {
         if (!ReadNumber(in, 65535, a))
-            return error = "usage: info ROOM", false;
+            return Fail(error, "usage: info ROOM");
         Send(CPacketAction(own, kActionGameInfoRequest, static_cast<std::uint32_t>(a)));
     } else if (verb == "start") {
-        SendGameInfo(ToAnsi(Rest(in)));
+        const MatchRoom* game = OwnGame() ? FindMatchRoom(OwnGame()) : nullptr;
+        if (!game || game->GetHost() != own || (game->GetStatus() & kRoomChannel))
+            return Fail(error, "you do not host a game (open one with game)");
+        const std::string text = Rest(in);
+        if (text.empty())
+            return Fail(error, "usage: start TEXT (the text is empty)");
+        SendGameInfo(platform::LocaleToLobby(text));
+    } else if (verb == "who") {
+        ListClients();
+    } else if (verb == "rooms") {
+        ListRooms();
     } else {
-        error = "unknown command \"" + verb + "\"";
-        return false;
+        return Fail(error, "unknown command \"" + verb + "\" (see help)");
     }
     return true;
 }

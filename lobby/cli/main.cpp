@@ -2,15 +2,20 @@
 #include "CliSession.h"
 #include "log/Log.h"
 #include "net/Limits.h"
+#include "platform/LocaleText.h"
 #include "platform/PollDriver.h"
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -19,17 +24,21 @@ const char* kHelp = R"(Usage: morvex-cli --server HOST[:PORT] --name NAME [--dat
 
 A headless lobby client: connects to a lobby server (default port 5400),
 prints every event as one line on standard output and reads commands, one a
-line, from standard input.
+line, from standard input. Every option may also be written --option=VALUE.
+Names and texts are converted between the locale's character set and the
+lobby's code page (Windows-1252); characters it cannot hold become "?".
 
 Options:
-  --server HOST[:PORT]  the lobby server (host name or IPv4 address)
+  --server HOST[:PORT]  the lobby server: a host name, an IPv4 address or an
+                        IPv6 address in brackets ([::1]:5400)
   --name NAME           the player name to log in with
   --data DIR            data folder: "log.txt" is written there (default: the
                         folder of this program)
   --help                show this text
+  --version             show the version
 
 Output lines (numbers in decimal, room status in hexadecimal with 0x, texts
-last and in UTF-8):
+last and in the locale's character set):
   INIT own version         the server's welcome: own client number, version
   JOIN n name              client n is present (the own client included)
   EXIT n                   client n has left
@@ -40,29 +49,34 @@ last and in UTF-8):
   START room parameter     a game was started with its start parameter
   CHAT n text              public chat line from client n
   PRIVATE n text           private message from client n
+  PRIVATETO n text         own private message to client n, as sent
   SERVER text              message from the server
   AWAY n flags             away flags of client n (16 away, 32 playing,
                            64 presence check, answered automatically)
   DENIED reason            a join was refused: 10 started, 11 full,
                            12 closed, 13 unknown room, 14 wrong password
   INFO room text           game information of a room (answer to "info")
+  WHO n channel game flags name
+                           a client of the lobby (answer to "who"; room 0 =
+                           none, flags as for AWAY)
+  ROOMS number type players waiting max status name
+                           a channel or game (answer to "rooms")
+  HELP text                a line of the command list (answer to "help")
+  END who|rooms|help       the end of such a list
   CLOSED                   the connection has ended
 
-Commands:
-  say TEXT                 chat in the own channel and game
-  msg N TEXT               private message to client N
-  join ROOM [PASSWORD]     enter a channel or game
-  wait ROOM [PASSWORD]     join a full game's waiting list
-  game TYPE MAX NAME       open a game room (TYPE 1-255, MAX 0 = no limit)
-  channel NAME             open a channel
-  away                     switch the away state
-  info ROOM                ask for a game's information
-  start TEXT               start the own game with TEXT as its information
-  quit                     leave (end of input does the same)
-Errors in commands are reported on standard error; the client goes on.
+Commands (the command word in any case):
+)";
 
-Exit status: 0 after quit or end of input, 1 when the connection cannot be
-made or the server ended it, 2 on wrong usage.
+const char* kHelpEnd = R"(
+Commands given before the login is complete are kept and carried out in
+order once it is. A command that cannot be served (a private message to an
+unknown client, starting a game one does not host, an empty text) is
+reported on standard error; the client goes on.
+
+Exit status: 0 after quit or end of input (the server is told goodbye),
+1 when the connection cannot be made, the server refuses the login (its
+message is printed) or the server ends the connection, 2 on wrong usage.
 )";
 
 int Usage(const std::string& what) {
@@ -70,33 +84,61 @@ int Usage(const std::string& what) {
     return 2;
 }
 
-// Splits "host:port"; the port defaults to the lobby's port.
-bool SplitServer(const std::string& text, std::string& host, std::uint16_t& port) {
-    const auto colon = text.rfind(':');
-    host = text.substr(0, colon);
-    port = limits::kDefaultPort;
-    if (colon == std::string::npos)
-        return !host.empty();
+bool ReadPort(std::string_view text, std::uint16_t& port) {
     unsigned value = 0;
-    const char* begin = text.data() + colon + 1;
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || ptr != end || begin == end || value == 0 || value > 65535)
+    auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || ptr != text.data() + text.size() || text.empty() || value == 0 ||
+        value > 65535)
         return false;
     port = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// Splits "host:port", "[v6 address]:port", "[v6 address]" or a bare v6
+// address; the port defaults to the lobby's port.
+bool SplitServer(const std::string& text, std::string& host, std::uint16_t& port) {
+    port = limits::kDefaultPort;
+    if (!text.empty() && text.front() == '[') {
+        const auto close = text.find(']');
+        if (close == std::string::npos || close == 1)
+            return false;
+        host = text.substr(1, close - 1);
+        const std::string_view after = std::string_view(text).substr(close + 1);
+        if (after.empty())
+            return true;
+        return after.front() == ':' && ReadPort(after.substr(1), port);
+    }
+    const auto colon = text.find(':');
+    if (colon != std::string::npos && text.find(':', colon + 1) != std::string::npos) {
+        host = text; // an IPv6 address without brackets and so without port
+        return true;
+    }
+    host = text.substr(0, colon);
+    if (colon != std::string::npos && !ReadPort(std::string_view(text).substr(colon + 1), port))
+        return false;
     return !host.empty();
 }
 
+std::string ShownServer(const std::string& host, std::uint16_t port) {
+    const bool v6 = host.find(':') != std::string::npos;
+    return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
 // Reads what standard input has and runs every complete line. False at the
-// end of input.
+// end of input or after quit.
 bool ReadCommands(CliSession& session, std::string& pending) {
     char buffer[4096];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR)
         return true;
-    if (got <= 0)
-        return false;
-    pending.append(buffer, static_cast<std::size_t>(got));
+    if (got <= 0) {
+        if (!pending.empty()) // a last line without its line break
+            pending += '\n';
+        else
+            return false;
+    } else {
+        pending.append(buffer, static_cast<std::size_t>(got));
+    }
     for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
         std::string line = pending.substr(0, end);
         pending.erase(0, end + 1);
@@ -108,40 +150,78 @@ bool ReadCommands(CliSession& session, std::string& pending) {
         if (session.QuitRequested())
             return false;
     }
-    return true;
+    return got > 0;
+}
+
+struct Options {
+    std::string server;
+    std::string name;
+    std::string data;
+};
+
+// --opt VALUE and --opt=VALUE; -1 to go on, else the exit status.
+int ParseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--help") {
+            std::fputs(kHelp, stdout);
+            for (const char* line : CliSession::CommandHelp())
+                std::printf("  %s\n", line);
+            std::fputs(kHelpEnd, stdout);
+            return 0;
+        }
+        if (flag == "--version") {
+            std::printf("morvex-cli %s\n", TX_VERSION);
+            return 0;
+        }
+        std::optional<std::string> value;
+        if (const auto equals = flag.find('=');
+            flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = flag.substr(equals + 1);
+            flag.erase(equals);
+        }
+        std::string* target = flag == "--server" ? &options.server
+                              : flag == "--name" ? &options.name
+                              : flag == "--data" ? &options.data
+                                                 : nullptr;
+        if (!target)
+            return Usage("unknown argument " + flag);
+        if (!value && i + 1 >= argc)
+            return Usage("missing value for " + flag);
+        *target = value ? *value : argv[++i];
+    }
+    return -1;
+}
+
+// Waits up to `seconds` for the server to close the connection.
+void WaitForClose(CliSession& session, platform::PollDriver& driver, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (session.IsConnected() && std::chrono::steady_clock::now() < deadline)
+        driver.RunOnce(10);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string server;
-    std::string name;
-    std::string data;
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (flag == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (flag != "--server" && flag != "--name" && flag != "--data")
-            return Usage("unknown argument " + flag);
-        if (i + 1 >= argc)
-            return Usage("missing value for " + flag);
-        (flag == "--server" ? server : flag == "--name" ? name : data) = argv[++i];
-    }
+    std::setlocale(LC_ALL, "");
+    Options options;
+    if (const int status = ParseOptions(argc, argv, options); status >= 0)
+        return status;
     std::string host;
     std::uint16_t port = 0;
-    if (server.empty() || name.empty())
+    if (options.server.empty() || options.name.empty())
         return Usage("--server and --name are required");
-    if (!SplitServer(server, host, port))
-        return Usage("bad --server value \"" + server + "\", expected HOST[:PORT]");
+    if (!SplitServer(options.server, host, port))
+        return Usage("bad --server value \"" + options.server +
+                     "\", expected HOST[:PORT] or [IPV6]:PORT");
 
     std::error_code error;
     const auto exeDir = std::filesystem::canonical("/proc/self/exe", error).parent_path();
-    if (!data.empty()) {
-        std::filesystem::current_path(data, error);
+    if (!options.data.empty()) {
+        std::filesystem::current_path(options.data, error);
         if (error) {
-            std::fprintf(stderr, "morvex-cli: cannot use data folder %s\n", data.c_str());
+            std::fprintf(stderr, "morvex-cli: cannot use data folder %s: %s\n",
+                         options.data.c_str(), error.message().c_str());
             return 1;
         }
         SetLogDirectory(std::filesystem::current_path());
@@ -152,16 +232,20 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     platform::PollDriver driver;
-    CliSession session([](const std::string& line) { std::puts(line.c_str()); });
+    CliSession session(
+        [](const std::string& line) { std::puts(line.c_str()); },
+        [](const std::string& why) { std::fprintf(stderr, "morvex-cli: %s\n", why.c_str()); });
     session.Set(&driver, 0);
-    session.SetIdentity(name.c_str(), 0);
+    session.SetIdentity(platform::LocaleToLobby(options.name).c_str(), 0);
+    const std::string shown = ShownServer(host, port);
     if (!session.StartClient(host.c_str(), port, limits::kProtocolVersion, 0)) {
         LogLine("Fehler: CliSession.StartClient Server:%s Port:%u.", host.c_str(), port);
-        std::fprintf(stderr, "morvex-cli: cannot connect to %s:%u\n", host.c_str(), port);
+        std::fprintf(stderr, "morvex-cli: cannot connect to %s%s\n", shown.c_str(),
+                     host.find(':') != std::string::npos ? " (the client speaks IPv4 only)" : "");
         return 1;
     }
     LogLine("Status: CliSession.StartClient Server:%s Port:%u Name:%s.", host.c_str(), port,
-            name.c_str());
+            options.name.c_str());
     std::string pending;
     bool input = true;
     while (session.IsConnected()) {
@@ -169,14 +253,24 @@ int main(int argc, char** argv) {
             pollfd in{STDIN_FILENO, POLLIN, 0};
             if (poll(&in, 1, 0) > 0)
                 input = ReadCommands(session, pending);
-            if (!input) {
-                session.StopClient();
-                std::puts("CLOSED");
-                return 0;
-            }
+        }
+        // Kept commands run at the end of the login; only then may the
+        // client leave.
+        if (session.LoggedIn() && (!input || session.QuitRequested())) {
+            session.SayGoodbye();
+            WaitForClose(session, driver, 5);
+            session.StopClient();
+            std::puts("CLOSED");
+            return 0;
         }
         driver.RunOnce(10);
     }
     std::puts("CLOSED");
+    if (!session.LoggedIn())
+        std::fprintf(stderr, "morvex-cli: login refused by %s%s%s\n", shown.c_str(),
+                     session.LastServerMessage().empty() ? "" : ": ",
+                     platform::LobbyToLocale(session.LastServerMessage()).c_str());
+    else
+        std::fprintf(stderr, "morvex-cli: the server %s ended the connection\n", shown.c_str());
     return 1;
 }

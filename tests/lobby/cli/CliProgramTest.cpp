@@ -1,0 +1,185 @@
+// morvex-cli as a program against a real morvex-server, with players of the
+// command-line client's session layer in this process as its peers.
+#include "CliSession.h"
+#include "ServerProcess.h"
+#include "TempDir.h"
+#include "TestData.h"
+#include "log/Log.h"
+#include "platform/PollDriver.h"
+
+#include <algorithm>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Player {
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+    CliSession session{[this](const std::string& line) { lines.push_back(line); },
+                       [this](const std::string& why) { errors.push_back(why); }};
+
+    bool Saw(const std::string& line) const {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+    std::string Do(const std::string& command) {
+        std::string error;
+        session.Command(command, error);
+        return error;
+    }
+};
+
+class CliProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetLogDirectory(dir.path());
+        server = std::make_unique<ServerProcess>(dir.path());
+        ASSERT_NE(server->Port(), 0);
+    }
+
+    // A player whose login has not yet been answered, or (`wait`) is done.
+    Player& Connect(const std::string& name, bool wait = true) {
+        players.push_back(std::make_unique<Player>());
+        Player& p = *players.back();
+        p.session.Set(&driver, 0);
+        p.session.SetIdentity(name.c_str(), 0);
+        EXPECT_EQ(p.session.StartClient("127.0.0.1", server->Port(), 31, 1), 1);
+        if (wait) {
+            EXPECT_TRUE(Until([&] { return p.session.LoggedIn(); })) << name;
+        }
+        return p;
+    }
+
+    std::unique_ptr<ChildProcess> Cli(const std::string& name) {
+        return std::make_unique<ChildProcess>(
+            (testsupport::BinDir() / "morvex-cli").string(),
+            std::vector<std::string>{"--server=127.0.0.1:" + std::to_string(server->Port()),
+                                     "--name=" + name, "--data", cliData.path().string()},
+            true);
+    }
+
+    template <typename Done> bool Until(Done done, double seconds = 10) {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            driver.RunOnce(10);
+        }
+        return true;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::TempDir cliData;
+    platform::PollDriver driver;
+    std::unique_ptr<ServerProcess> server;
+    std::vector<std::unique_ptr<Player>> players;
+};
+
+} // namespace
+
+TEST_F(CliProgram, NamesAndTextsWithUmlautsArriveAsThemselves) {
+    Player& anna = Connect("Anna");
+    auto cli = Cli("J\xc3\xbcrgen");
+    ASSERT_TRUE(cli->WaitForLine("SELECT 2 1", 10));
+    EXPECT_TRUE(Until([&] { return anna.Saw("JOIN 2 J\xc3\xbcrgen"); }));
+    EXPECT_EQ(anna.session.GetClient(2).GetName(), std::string("J\xfcrgen")); // the lobby's 1252
+
+    cli->Write("say Gr\xc3\xbc\xc3\x9f"
+               "e\n");
+    EXPECT_TRUE(Until([&] {
+        return anna.Saw("CHAT 2 Gr\xc3\xbc\xc3\x9f"
+                        "e");
+    }));
+    anna.Do("channel Hafen \xc3\x9c");
+    EXPECT_TRUE(cli->WaitForLine("ROOM 2 0 0 0x80000005 Hafen \xc3\x9c", 10));
+    cli->Write("msg 1 \xe2\x82\xac 5\n");
+    EXPECT_TRUE(cli->WaitForLine("PRIVATETO 1 \xe2\x82\xac 5", 10));
+    EXPECT_TRUE(Until([&] { return anna.Saw("PRIVATE 2 \xe2\x82\xac 5"); }));
+}
+
+// Everything written before the login is answered, even with the input
+// already closed, is carried out in order; then the client leaves in an
+// orderly way.
+TEST_F(CliProgram, CommandsBeforeTheLoginAreKeptAndRunInOrder) {
+    Player& anna = Connect("Anna");
+    auto cli = Cli("zed");
+    cli->Write("SAY eins\nchannel Bucht\nsay zwei\nmsg 1 drei\n");
+    cli->CloseInput();
+    EXPECT_EQ(cli->Wait(), 0);
+    EXPECT_TRUE(Until([&] { return anna.Saw("EXIT 2"); }));
+    const std::vector<std::string> expected{"CHAT 2 eins", "ROOM 2 0 0 0x80000005 Bucht",
+                                            "SELECT 2 2", "PRIVATE 2 drei"};
+    std::vector<std::string> seen;
+    for (const std::string& line : anna.lines)
+        if (std::find(expected.begin(), expected.end(), line) != expected.end())
+            seen.push_back(line);
+    EXPECT_EQ(seen, expected);
+    // "zwei" was said in the new channel, which Anna is not in.
+    EXPECT_FALSE(anna.Saw("CHAT 2 zwei"));
+    EXPECT_EQ(cli->Lines().back(), "CLOSED");
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("client 2 (zed) left: said goodbye"), std::string::npos) << log;
+    EXPECT_EQ(log.find("receive error"), std::string::npos) << log;
+
+    // The same in process: kept while the login runs, errors reported then.
+    Player& late = Connect("late", false);
+    EXPECT_EQ(late.Do("msg 99 niemand"), "");
+    EXPECT_EQ(late.Do("say da"), "");
+    EXPECT_TRUE(Until([&] {
+        return late.session.LoggedIn() &&
+               anna.Saw("CHAT " + std::to_string(late.session.GetOwnNumber()) + " da");
+    }));
+    EXPECT_EQ(late.errors, std::vector<std::string>{"no client 99 (see who)"});
+}
+
+TEST_F(CliProgram, ARefusedLoginPrintsTheServersMessageAndFails) {
+    Connect("zed");
+    for (bool closeInput : {false, true}) {
+        auto cli = Cli("zed");
+        if (closeInput)
+            cli->CloseInput();
+        EXPECT_TRUE(cli->WaitForLine("SERVER That name is already in use.", 10));
+        EXPECT_EQ(cli->Wait(), 1) << closeInput;
+        EXPECT_EQ(cli->Lines().back(), "CLOSED");
+    }
+}
+
+TEST_F(CliProgram, RequestsThatCannotBeServedAndListings) {
+    Player& anna = Connect("Anna");
+    Player& ben = Connect("Ben");
+    const struct {
+        const char* command;
+        const char* error;
+    } refused[] = {
+        {"msg 9 hallo", "no client 9 (see who)"},
+        {"start los", "you do not host a game (open one with game)"},
+        {"say", "usage: say TEXT (the text is empty)"},
+        {"msg 1   ", "usage: msg N TEXT (the text is empty)"},
+        {"game 3 4 -p geheim", "usage: game TYPE MAX [-p PASSWORD] NAME (the name is empty)"},
+        {"channel", "usage: channel NAME (the name is empty)"},
+        {"tanz", "unknown command \"tanz\" (see help)"},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(ben.Do(c.command), c.error) << c.command;
+
+    EXPECT_EQ(ben.Do("Game 3 4 -p geheim Duell am Hafen"), "");
+    EXPECT_TRUE(Until([&] { return anna.Saw("ROOM 2 3 4 0x80000003 Duell am Hafen"); }));
+    EXPECT_EQ(anna.Do("join 2"), "");
+    EXPECT_TRUE(Until([&] { return anna.Saw("DENIED 14"); }));
+    EXPECT_EQ(anna.Do("JOIN 2 geheim"), "");
+    EXPECT_TRUE(Until([&] { return ben.Saw("SELECT 1 2"); }));
+    EXPECT_EQ(anna.Do("start los"), "you do not host a game (open one with game)");
+
+    ben.lines.clear();
+    EXPECT_EQ(ben.Do("who"), "");
+    EXPECT_EQ(ben.Do("Rooms"), "");
+    EXPECT_EQ(ben.lines,
+              (std::vector<std::string>{"WHO 1 1 2 0 Anna", "WHO 2 1 2 0 Ben", "END who",
+                                        "ROOMS 1 0 2 0 0 0x8000000d Lobby",
+                                        "ROOMS 2 3 2 0 4 0x80000003 Duell am Hafen", "END rooms"}));
+    ben.lines.clear();
+    EXPECT_EQ(ben.Do("help"), "");
+    EXPECT_EQ(ben.lines.size(), CliSession::CommandHelp().size() + 1);
+    EXPECT_EQ(ben.lines.back(), "END help");
+}
