@@ -60,10 +60,4 @@ std::optional<std::string> ClientCommandLine(const std::string& folder,
     return folder + executable + " " + startText + " /password:\"" + password + "\"";
 }
 
-std::string WorkingDirectory(const std::string& folder) {
-    if (!folder.empty() && folder.back() == '\\')
-        return folder.substr(0, folder.size() - 1);
-    return folder;
-}
-
 } // namespace gamecommandline

@@ -34,8 +34,4 @@ std::optional<std::string> ClientCommandLine(const std::string& folder,
                                              const std::string& startText,
                                              const std::string& password);
 
-// The game's working directory: the installation folder without one
-// trailing backslash.
-std::string WorkingDirectory(const std::string& folder);
-
 } // namespace gamecommandline
