@@ -7,6 +7,7 @@
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -17,6 +18,16 @@ constexpr std::uint32_t kProtocolVersion = 31;
 
 LobbyList ListOf(const MatchRoom& room) {
     return (room.GetStatus() & kRoomChannel) ? LobbyList::Channels : LobbyList::Games;
+}
+
+// A list's count cell: "%d/%d" with a player limit, "%d" without.
+std::string CountText(std::uint32_t count, std::uint16_t maxPlayers) {
+    char text[32];
+    if (maxPlayers != 0)
+        std::snprintf(text, sizeof text, "%d/%d", static_cast<int>(count), maxPlayers);
+    else
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(count));
+    return text;
 }
 
 std::string Parenthesised(const std::string& text) {
@@ -304,10 +315,8 @@ void LobbySession::UpdateRoomCount(std::uint16_t number) {
     std::uint32_t count = room->GetPlayerCount();
     if (!(room->GetStatus() & kRoomChannel))
         count = static_cast<const QuillonRoom*>(room)->GetConfirmedPlayers();
-    std::string cell = std::to_string(count);
-    if (room->GetMaxPlayers() != 0)
-        cell += "/" + std::to_string(room->GetMaxPlayers());
-    m_window.setSubItem(ListOf(*room), room->GetNumber(), 1, cell);
+    m_window.setSubItem(ListOf(*room), room->GetNumber(), 1,
+                        CountText(count, room->GetMaxPlayers()));
 }
 
 void LobbySession::RoomCreated(const MatchRoom& room) {
@@ -316,9 +325,7 @@ void LobbySession::RoomCreated(const MatchRoom& room) {
     m_window.addItem(list, room.GetNumber(),
                      locked ? Parenthesised(room.GetName()) : room.GetName(),
                      locked ? kPasswordRoomColor : kWhite);
-    m_window.setSubItem(list, room.GetNumber(), 1,
-                        room.GetMaxPlayers() != 0 ? "0/" + std::to_string(room.GetMaxPlayers())
-                                                  : "0");
+    m_window.setSubItem(list, room.GetNumber(), 1, CountText(0, room.GetMaxPlayers()));
 }
 
 void LobbySession::SelectionLeft(const Client& client, std::uint16_t oldLobby,
