@@ -6,7 +6,7 @@
 //
 // Usage: bench_lobby_server [--server PATH] [--clients N] [--rate LINES/S]
 //                           [--seconds S]
-#include "BundleReader.h"
+#include "net/BundleReceiver.h"
 #include "net/Packets.h"
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -42,13 +43,27 @@ std::int64_t NowNs() {
         .count();
 }
 
+// The generator logs nothing of what it receives.
+ReceiveLog g_quiet;
+
+// Hands every packet of a stream to a function.
+struct PacketSink : PacketReceiver {
+    explicit PacketSink(std::function<void(const CPacket&)> handle) : handle(std::move(handle)) {}
+    int PacketProc(CPacket& packet) override {
+        handle(packet);
+        return 1;
+    }
+    void Log() override {}
+    std::function<void(const CPacket&)> handle;
+};
+
 struct Client {
     int fd = -1;
     std::uint16_t number = 0;
     bool identified = false;
     bool closed = false;
     std::size_t selects = 0; // channel entries seen (own and others')
-    BundleReader reader;
+    BundleReceiver receiver{BundleReceiver::OnInvalid::Skip, &g_quiet};
     std::vector<std::uint8_t> out;
 };
 
@@ -134,14 +149,12 @@ void Handle(Client& client, const CPacket& packet, Figures& figures) {
 // the rest, and a second read that only finds nothing doubles the system
 // calls of the generator, which shares the machine with the server.
 void ReadFrom(Client& client, Figures& figures) {
-    std::uint8_t buffer[65536];
-    const ssize_t got = recv(client.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (got > 0)
-        client.reader.Feed(buffer, static_cast<std::size_t>(got), [&](const CPacket& packet) {
-            Handle(client, packet, figures);
-            return true;
-        });
-    else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+    const ssize_t got =
+        recv(client.fd, client.receiver.Space(), client.receiver.SpaceSize(), MSG_DONTWAIT);
+    if (got > 0) {
+        PacketSink sink([&](const CPacket& packet) { Handle(client, packet, figures); });
+        client.receiver.Process(static_cast<std::size_t>(got), sink, false);
+    } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
         client.closed = true;
     Flush(client);
 }
@@ -289,12 +302,12 @@ int main(int argc, char** argv) {
         }
         close(extra);
         std::vector<std::string> texts;
-        BundleReader reader;
-        reader.Feed(buffer, total, [&](const CPacket& p) {
+        PacketSink sink([&](const CPacket& p) {
             if (p.GetType() == kPacketServerMessage)
                 texts.push_back(p.GetMessageText());
-            return true;
         });
+        BundleReceiver receiver(BundleReceiver::OnInvalid::Skip, &g_quiet);
+        receiver.Feed(buffer, total, sink, false);
         refused = refused && texts.size() == 1;
         std::printf("400th connection: %s (%s)\n", refused ? "refused" : "NOT refused",
                     texts.empty() ? "no message" : texts[0].c_str());

@@ -5,7 +5,55 @@
 
 #include <cstring>
 
+namespace {
+
+SocketReceiveLog& ClientLines() {
+    static SocketReceiveLog lines;
+    return lines;
+}
+
+} // namespace
+
+void SocketReceiveLog::Overflow(const char* which, unsigned value) {
+    LogLine("Fehler: Socket.GetIt Bundle %s Overflow %u.", which, value);
+}
+
+void SocketReceiveLog::Appended(std::size_t count, unsigned position) {
+    LogLine("Status: Socket.GetIt %ld Bytes an Position:%u empfangen.", static_cast<long>(count),
+            position);
+}
+
+void SocketReceiveLog::Incomplete(unsigned position, unsigned length, unsigned total) {
+    LogLine("Fehler: Socket.GetIt Jetzt wird erstmal abgebrochen (Position:%u, Länge:%u "
+            "Gesammtlänge:%u).",
+            position, length, total);
+}
+
+void SocketReceiveLog::EmptyPacket() {
+    LogLine("Fehler: Socket.GetIt PacketEmpty.");
+}
+
+void SocketReceiveLog::InvalidPacket(CPacket& packet, PacketReceiver& receiver) {
+    LogLine("Fehler: Socket.GetIt Packet war nicht in Ordnung.");
+    packet.Log();
+    receiver.Log();
+}
+
+void SocketReceiveLog::NotHandled(unsigned type) {
+    LogLine("Fehler: Socket.GetIt Packet mit Typ:%u wurde nicht richtig verarbeitet.", type);
+}
+
+void SocketReceiveLog::Handled(unsigned type) {
+    LogLine("Status: Socket.GetIt Packet mit Typ:%u wurde verarbeitet.", type);
+}
+
+BundleReceiver::BundleReceiver(OnInvalid onInvalid, ReceiveLog* log)
+    : m_onInvalid(onInvalid), m_log(log ? log : &ClientLines()) {
+    Reset();
+}
+
 void BundleReceiver::Reset() {
+    m_closed = false;
     m_inPosition = 0;
     m_inLength = 0;
     m_packetsToDo = 0;
@@ -15,21 +63,36 @@ void BundleReceiver::Reset() {
 
 void BundleReceiver::CheckOverflow() {
     if (m_inPosition >= limits::kReceiveBuffer) {
-        LogLine("Fehler: Socket.GetIt Bundle Position Overflow %u.", m_inPosition);
+        m_log->Overflow("Position", m_inPosition);
         m_inPosition = 0;
     }
     if (m_inLength >= limits::kReceiveBuffer) {
-        LogLine("Fehler: Socket.GetIt Bundle Length Overflow %u.", m_inLength);
+        m_log->Overflow("Length", m_inLength);
         m_inLength = 0;
     }
 }
 
-void BundleReceiver::Process(std::size_t count, PacketReceiver& receiver, bool logging) {
+bool BundleReceiver::Feed(const std::uint8_t* data, std::size_t size, PacketReceiver& receiver,
+                          bool logging) {
+    do {
+        const std::size_t count = size < SpaceSize() ? size : SpaceSize();
+        if (count)
+            std::memcpy(Space(), data, count);
+        if (!Process(count, receiver, logging))
+            return false;
+        data += count;
+        size -= count;
+    } while (size > 0);
+    return true;
+}
+
+bool BundleReceiver::Process(std::size_t count, PacketReceiver& receiver, bool logging) {
+    if (m_closed)
+        return false;
     if (count > SpaceSize())
         count = SpaceSize();
     if (logging && m_inLength != 0)
-        LogLine("Status: Socket.GetIt %ld Bytes an Position:%u empfangen.",
-                static_cast<long>(count), m_inLength);
+        m_log->Appended(count, m_inLength);
     m_inLength = static_cast<std::uint16_t>(m_inLength + count);
 
     bool going = true;
@@ -43,11 +106,21 @@ void BundleReceiver::Process(std::size_t count, PacketReceiver& receiver, bool l
         while (going && m_packetsToDo > 0)
             going = ProcessPacket(receiver, logging);
     }
-    if (m_packetsToDo == 0) {
+    if (m_packetsToDo == 0 || m_closed) {
         m_inPosition = 0;
         m_inLength = 0;
         m_current = nullptr;
     }
+    return !m_closed;
+}
+
+// A packet the protocol does not allow: skipped, or the end of the stream.
+bool BundleReceiver::Refuse() {
+    if (m_onInvalid == OnInvalid::Skip)
+        return true;
+    m_closed = true;
+    m_packetsToDo = 0;
+    return false;
 }
 
 bool BundleReceiver::ProcessPacket(PacketReceiver& receiver, bool logging) {
@@ -56,34 +129,33 @@ bool BundleReceiver::ProcessPacket(PacketReceiver& receiver, bool logging) {
     bool header = m_inPosition + 2u <= m_inLength;
     unsigned length = header ? m_current[1] : 0u;
     if (!header || m_inPosition + length + 2u > m_inLength) {
-        LogLine("Fehler: Socket.GetIt Jetzt wird erstmal abgebrochen (Position:%u, Länge:%u "
-                "Gesammtlänge:%u).",
-                m_inPosition, length, m_inLength);
+        m_log->Incomplete(m_inPosition, length, m_inLength);
         KeepIncomplete();
         return false;
     }
     if (m_current[0] == kPacketEmpty) {
-        LogLine("Fehler: Socket.GetIt PacketEmpty.");
+        m_log->EmptyPacket();
         m_packetsToDo = 0;
+        if (m_onInvalid == OnInvalid::Close)
+            m_closed = true;
         return false;
     }
     bool going = VisitPacket(m_current, [&](CPacket& packet) {
-        // A ready packet is only ever built in this process; from the peer
-        // it could name a local transfer.
-        if (!packet.IsValid() || packet.GetType() == kPacketHugeReady) {
-            LogLine("Fehler: Socket.GetIt Packet war nicht in Ordnung.");
-            packet.Log();
-            receiver.Log();
-            return true;
+        // A packet is at most 255 bytes with its header; a ready packet is
+        // only ever built in this process, from the peer it could name a
+        // local transfer.
+        if (length > limits::kMaxPayload || !packet.IsValid() ||
+            packet.GetType() == kPacketHugeReady) {
+            m_log->InvalidPacket(packet, receiver);
+            return Refuse();
         }
         if (receiver.PacketProc(packet) == 0) {
-            LogLine("Fehler: Socket.GetIt Packet mit Typ:%u wurde nicht richtig verarbeitet.",
-                    packet.GetType());
+            m_log->NotHandled(packet.GetType());
             m_packetsToDo = 0;
             return false;
         }
         if (logging)
-            LogLine("Status: Socket.GetIt Packet mit Typ:%u wurde verarbeitet.", packet.GetType());
+            m_log->Handled(packet.GetType());
         return true;
     });
     if (!going)

@@ -17,6 +17,36 @@ public:
     virtual void Log() = 0;
 };
 
+// Where the receiver reports what it meets on the stream. Each owner writes
+// the lines its own log needs and nothing else: by default nothing at all.
+class ReceiveLog {
+public:
+    virtual ~ReceiveLog() = default;
+    // A position that can no longer be right was repaired before a read.
+    virtual void Overflow(const char* /*which*/, unsigned /*value*/) {}
+    // `count` bytes arrived behind `position` bytes still waiting (logging only).
+    virtual void Appended(std::size_t /*count*/, unsigned /*position*/) {}
+    // The packet at `position` is not complete yet; the next read goes on.
+    virtual void Incomplete(unsigned /*position*/, unsigned /*length*/, unsigned /*total*/) {}
+    virtual void EmptyPacket() {}
+    virtual void InvalidPacket(CPacket& /*packet*/, PacketReceiver& /*receiver*/) {}
+    virtual void NotHandled(unsigned /*type*/) {}
+    // A packet was handled (logging only).
+    virtual void Handled(unsigned /*type*/) {}
+};
+
+// The client's lines in "log.txt", word for word.
+class SocketReceiveLog : public ReceiveLog {
+public:
+    void Overflow(const char* which, unsigned value) override;
+    void Appended(std::size_t count, unsigned position) override;
+    void Incomplete(unsigned position, unsigned length, unsigned total) override;
+    void EmptyPacket() override;
+    void InvalidPacket(CPacket& packet, PacketReceiver& receiver) override;
+    void NotHandled(unsigned type) override;
+    void Handled(unsigned type) override;
+};
+
 // The receiving side of one connection, independent of the transport: the
 // fixed receive buffer and the routine that cuts the byte stream into
 // bundles and packets, wraps each packet in place, validates it and hands
@@ -24,13 +54,17 @@ public:
 // a packet may span any number of calls, and only the unfinished packet is
 // kept (moved to the buffer start) between them.
 //
-// Socket::GetIt reads into it from its socket. Any other owner of a byte
-// stream (a server connection in its own event loop, a test, a fuzzer) does
-// the same: read at most SpaceSize() bytes into Space(), call Process with
-// the count and its PacketReceiver; one BundleReceiver per connection.
+// The client's Socket::GetIt reads into it from its socket; the server gives
+// each connection one (its event loop reads into Space()); tests and fuzzers
+// feed it bytes the same way. The owner chooses what a packet the protocol
+// does not allow does: the client skips it and goes on with the bundle, the
+// server closes that connection (the receiver then takes nothing more).
 class BundleReceiver {
 public:
-    BundleReceiver() { Reset(); }
+    enum class OnInvalid { Skip, Close };
+
+    // `log` must outlive the receiver; null means the client's log lines.
+    explicit BundleReceiver(OnInvalid onInvalid = OnInvalid::Skip, ReceiveLog* log = nullptr);
     BundleReceiver(const BundleReceiver&) = delete;
     BundleReceiver& operator=(const BundleReceiver&) = delete;
 
@@ -39,8 +73,13 @@ public:
     void CheckOverflow();
     std::uint8_t* Space() { return m_buffer + m_inLength; }
     std::size_t SpaceSize() const { return limits::kReceiveBuffer - m_inLength; }
-    // `count` new bytes were written to Space().
-    void Process(std::size_t count, PacketReceiver& receiver, bool logging);
+    // `count` new bytes were written to Space(). Answers false once the
+    // stream is closed (OnInvalid::Close met a packet it refuses).
+    bool Process(std::size_t count, PacketReceiver& receiver, bool logging);
+    // Copies `size` bytes in through Space() and processes them, in as many
+    // rounds as the buffer needs.
+    bool Feed(const std::uint8_t* data, std::size_t size, PacketReceiver& receiver, bool logging);
+    bool IsClosed() const { return m_closed; }
 
     std::uint16_t GetInPosition() const { return m_inPosition; }
     std::uint16_t GetInLength() const { return m_inLength; }
@@ -50,8 +89,12 @@ public:
 private:
     // Answers false when processing stops.
     bool ProcessPacket(PacketReceiver& receiver, bool logging);
+    bool Refuse();
     void KeepIncomplete();
 
+    OnInvalid m_onInvalid;
+    ReceiveLog* m_log;
+    bool m_closed = false;
     std::uint8_t m_buffer[limits::kReceiveBuffer];
     std::uint8_t* m_current = m_buffer;
     std::uint16_t m_inPosition = 0;

@@ -165,14 +165,17 @@ void EpollServer::AcceptAll() {
 }
 
 void EpollServer::ReadFrom(std::uint16_t number) {
-    std::uint8_t buffer[16384];
     // A bounded number of reads per wake keeps one busy client from starving
     // the others; level-triggered epoll brings us back for the rest.
     for (int round = 0; round < 4 && m_fds[number] >= 0; ++round) {
-        const ssize_t got = recv(m_fds[number], buffer, sizeof buffer, 0);
+        // Straight into the connection's receive buffer: packets are cut
+        // and read where they land.
+        const auto [space, room] = m_lobby.ReceiveSpace(number);
+        if (!space)
+            return;
+        const ssize_t got = recv(m_fds[number], space, room, 0);
         if (got > 0) {
-            m_lobby.Receive(number, buffer, static_cast<std::size_t>(got),
-                            LobbyServer::Clock::now());
+            m_lobby.Received(number, static_cast<std::size_t>(got), LobbyServer::Clock::now());
             AfterCall();
             continue;
         }

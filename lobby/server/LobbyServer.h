@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RoomNumbers.h"
+#include "LobbyRules.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerRecords.h"
@@ -8,19 +8,21 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPacket;
-class BundleReader;
 
-// The lobby's logic without sockets: connections come in as client numbers,
-// received bytes go in, finished bundles come out per client. The transport
-// (EpollServer in the program, the tests and the fuzz target directly) asks
-// after every call which clients have output to write and which connections
-// to close.
+// The server's connections without sockets: connections come in as client
+// numbers, received bytes go in, finished bundles come out per client. This
+// side accepts, cuts the stream into packets, checks what every packet must
+// be before the rules see it, keeps the timers, bounds each client's output
+// and closes; LobbyRules holds the lobby itself. The transport (EpollServer
+// in the program, the tests and the fuzz target directly) asks after every
+// call which clients have output to write and which connections to close.
 class LobbyServer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -36,6 +38,11 @@ public:
     // before the connection is closed.
     std::uint16_t Accept(const std::string& address, Clock::time_point now,
                          std::vector<std::uint8_t>* refusal = nullptr);
+    // Where the transport may read a client's next bytes to, and how many
+    // (empty for an unknown client); Received processes them in place.
+    std::pair<std::uint8_t*, std::size_t> ReceiveSpace(std::uint16_t client);
+    void Received(std::uint16_t client, std::size_t count, Clock::time_point now);
+    // Copies the bytes in; for callers that hold them elsewhere.
     void Receive(std::uint16_t client, const std::uint8_t* data, std::size_t size,
                  Clock::time_point now);
     // The peer closed the connection or it failed.
@@ -66,55 +73,40 @@ public:
 
     std::size_t ClientCount() const;
     const ServerClient* FindClient(std::uint16_t number) const;
-    const ServerRoom* FindRoom(std::uint16_t number) const;
+    const ServerRoom* FindRoom(std::uint16_t number) const { return m_rules.FindRoom(number); }
+
+    // --- for the rules ---------------------------------------------------------
+    ServerClient* Client(std::uint16_t number);
+    void ForEachActive(const std::function<void(ServerClient&)>& visit);
+    // Queues a packet; a client whose output passes its limit is dropped.
+    void Send(ServerClient& to, const CPacket& packet);
+    // To every identified client.
+    void Broadcast(const CPacket& packet);
+    void Tell(ServerClient& to, const char* text);
+    // Drops a connection at the end of the current call.
+    void Drop(std::uint16_t number, const std::string& why);
+    bool IsDropped(std::uint16_t number) const { return m_marked[number]; }
+    Clock::time_point Now() const { return m_now; }
 
 private:
     struct Connection;
 
-    void HandlePacket(ServerClient& client, const CPacket& packet, Clock::time_point now);
+    int HandlePacket(ServerClient& client, const CPacket& packet);
     void FlowControl(ServerClient& client, std::uint8_t type);
-    void HandleId(ServerClient& client, const CPacket& packet, Clock::time_point now);
-    void HandleChat(ServerClient& client, const CPacket& packet, Clock::time_point now);
-    void HandlePrivate(ServerClient& client, const CPacket& packet, Clock::time_point now);
-    void HandleAway(ServerClient& client, const CPacket& packet, Clock::time_point now);
-    void HandleCreate(ServerClient& client, const CPacket& packet);
-    void HandleSelect(ServerClient& client, const CPacket& packet);
-    void HandleAction(ServerClient& client, const CPacket& packet);
-    void HandleHugeStart(ServerClient& client, const CPacket& packet);
-    void HandleHuge(ServerClient& client, const CPacket& packet);
-    void HandleGameInfo(ServerClient& client);
-
-    void Activate(ServerClient& client, Clock::time_point now);
-    void Introduce(ServerClient& client);
-    void EnterRoom(ServerClient& client, ServerRoom& room, bool waiting);
-    void LeaveGame(ServerClient& client);
-    void LeaveRoom(std::uint16_t client, std::uint16_t room);
-    void DestroyRoom(std::uint16_t number);
-    void SendGameInfo(ServerClient& to, const ServerRoom& room);
-
-    void Send(ServerClient& to, const CPacket& packet);
-    void Broadcast(const CPacket& packet);
-    void SendToRoom(const ServerRoom& room, const CPacket& packet);
-    void Tell(ServerClient& to, const char* text);
-
-    // Drops a connection at the end of the current call.
-    void Drop(std::uint16_t number, const std::string& why);
     void Settle();
     void Depart(std::uint16_t number, const std::string& why);
     void Close(std::uint16_t number);
-
-    ServerClient* Client(std::uint16_t number);
-    ServerRoom* Room(std::uint16_t number);
+    std::size_t OutputLimit(const ServerClient& client) const;
 
     ServerOptions m_options;
     ServerLog& m_log;
+    LobbyRules m_rules;
     std::array<std::unique_ptr<Connection>, 400> m_clients;
-    std::map<std::uint16_t, ServerRoom> m_rooms;
-    RoomNumbers m_numbers;
     std::vector<std::pair<std::uint16_t, std::string>> m_drops;
     std::vector<std::uint16_t> m_writable;
     std::vector<Closing> m_closing;
     std::array<bool, 400> m_marked{};
+    Clock::time_point m_now{};
     Clock::time_point m_nextPing{};
     bool m_shuttingDown = false;
     bool m_deferredFlush = false;

@@ -107,6 +107,78 @@ TEST(ReceiverTest, InvalidPacketIsLoggedAndSkipped) {
     EXPECT_EQ(recorder.logs, 2);
 }
 
+TEST(ReceiverTest, PacketLongerThanTheProtocolAllowsIsSkipped) {
+    // A length byte of 254 or 255 makes a packet of 256 or 257 bytes.
+    for (std::uint8_t length : {254, 255}) {
+        LogCapture log;
+        BundleReceiver receiver;
+        Recorder recorder;
+        Bytes tooLong(2u + length, 0);
+        tooLong[0] = 7; // a type without a class: valid by its own test
+        tooLong[1] = length;
+        Feed(receiver, recorder, MakeBundle({tooLong, kMessage}));
+        EXPECT_EQ(recorder.packets, (std::vector<Bytes>{kMessage})) << unsigned(length);
+        EXPECT_EQ(log.Count("Fehler: Socket.GetIt Packet war nicht in Ordnung."), 1);
+    }
+}
+
+// The server's policy: whatever the protocol does not allow ends the stream,
+// and a packet waiting for the next read is no event worth a line.
+class Events : public ReceiveLog {
+public:
+    void Incomplete(unsigned, unsigned, unsigned) override { lines.push_back("incomplete"); }
+    void EmptyPacket() override { lines.push_back("empty"); }
+    void InvalidPacket(CPacket& packet, PacketReceiver&) override {
+        lines.push_back("invalid " + std::to_string(packet.GetType()));
+    }
+    std::vector<std::string> lines;
+};
+
+TEST(ReceiverTest, ClosingPolicyEndsTheStreamAtTheFirstRefusedPacket) {
+    Bytes tooLong(256, 0);
+    tooLong[0] = 7;
+    tooLong[1] = 254;
+    struct Case {
+        const char* what;
+        Bytes refused;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"invalid packet", {32, 3, 0x90, 1, 0}, "invalid 32"},
+        {"length byte 254", tooLong, "invalid 7"},
+        {"empty packet", {0, 0}, "empty"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        Events events;
+        BundleReceiver receiver(BundleReceiver::OnInvalid::Close, &events);
+        Recorder recorder;
+        Bytes stream = MakeBundle({kAway, c.refused, kMessage});
+        EXPECT_FALSE(receiver.Feed(stream.data(), stream.size(), recorder, false)) << c.what;
+        EXPECT_TRUE(receiver.IsClosed()) << c.what;
+        EXPECT_EQ(recorder.packets, (std::vector<Bytes>{kAway})) << c.what;
+        EXPECT_EQ(events.lines, (std::vector<std::string>{c.event})) << c.what;
+        // Nothing more is taken from this stream.
+        Bytes next = MakeBundle({kExit});
+        EXPECT_FALSE(receiver.Feed(next.data(), next.size(), recorder, false)) << c.what;
+        EXPECT_EQ(recorder.packets.size(), 1u) << c.what;
+        EXPECT_TRUE(log.Lines().empty()) << c.what; // the client's log file is untouched
+    }
+}
+
+TEST(ReceiverTest, OwnLogSinkHearsOnlyWhatItAsksFor) {
+    LogCapture log;
+    Events events;
+    BundleReceiver receiver(BundleReceiver::OnInvalid::Close, &events);
+    Recorder recorder;
+    Bytes stream = MakeBundle({kJoin, kAway});
+    for (std::uint8_t byte : stream)
+        receiver.Feed(&byte, 1, recorder, false);
+    EXPECT_EQ(recorder.packets, (std::vector<Bytes>{kJoin, kAway}));
+    EXPECT_FALSE(events.lines.empty()); // the waits were reported to the sink...
+    EXPECT_TRUE(log.Lines().empty());   // ...and nowhere else
+}
+
 TEST(ReceiverTest, StopsDropTheRestOfTheData) {
     struct Case {
         const char* what;

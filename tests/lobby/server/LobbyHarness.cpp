@@ -125,11 +125,19 @@ std::string Describe(const CPacket& p) {
 }
 
 std::vector<std::string> DescribeStream(const std::vector<std::uint8_t>& bytes) {
-    std::vector<std::string> result;
-    BundleReader reader;
-    reader.Feed(bytes.data(), bytes.size(), [&](const CPacket& packet) {
-        result.push_back(packet.IsValid() ? Describe(packet) : "INVALID " + Describe(packet));
-        return true;
-    });
-    return result;
+    // Reads the server's output as a client would, but says what it skips.
+    struct Reader : PacketReceiver, ReceiveLog {
+        int PacketProc(CPacket& packet) override {
+            lines.push_back(Describe(packet));
+            return 1;
+        }
+        void Log() override {}
+        void InvalidPacket(CPacket& packet, PacketReceiver&) override {
+            lines.push_back("INVALID " + Describe(packet));
+        }
+        std::vector<std::string> lines;
+    } reader;
+    BundleReceiver receiver(BundleReceiver::OnInvalid::Skip, &reader);
+    receiver.Feed(bytes.data(), bytes.size(), reader, false);
+    return reader.lines;
 }

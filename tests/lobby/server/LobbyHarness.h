@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BundleReader.h"
 #include "LobbyServer.h"
+#include "net/BundleReceiver.h"
 #include "net/Packets.h"
 
 #include <map>
