@@ -1,0 +1,66 @@
+#include "EditorArgs.h"
+#include "FrameText.h"
+#include "RecentFileList.h"
+#include "TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RecentFileList, NewestFirstAtMostFourNoTwins) {
+    RecentFileList list({"a", "b"});
+    list.Add("c");
+    list.Add("a");
+    list.Add("d");
+    list.Add("e");
+    EXPECT_EQ(list.Files(), (std::vector<std::string>{"e", "d", "a", "c"}));
+    list.Remove("d");
+    EXPECT_EQ(list.Files(), (std::vector<std::string>{"e", "a", "c"}));
+}
+
+TEST(EditorArgs, CommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> data, file;
+        bool error;
+    } cases[] = {
+        {{}, std::nullopt, std::nullopt, false},
+        {{"--data", "/g", "map.tsd"}, "/g", "map.tsd", false},
+        {{"x.gmf", "--data=/g"}, "/g", "x.gmf", false},
+        {{"--data"}, std::nullopt, std::nullopt, true},
+        {{"--zoom"}, std::nullopt, std::nullopt, true},
+        {{"a.tsd", "b.tsd"}, std::nullopt, "a.tsd", true},
+    };
+    for (const auto& c : cases) {
+        const EditorArgs args = ParseEditorArgs(c.args);
+        EXPECT_EQ(!args.error.empty(), c.error) << args.error;
+        if (!c.error) {
+            EXPECT_EQ(args.data, c.data);
+            EXPECT_EQ(args.file, c.file);
+        }
+    }
+    EXPECT_TRUE(ParseEditorArgs({"--help"}).help);
+    EXPECT_TRUE(IsGameMapFile("maps/Karte.GMF"));
+    EXPECT_FALSE(IsGameMapFile("Karte.tsd"));
+}
+
+TEST(FrameText, TitleAndFileFilters) {
+    EXPECT_EQ(ComposeTitle("Editor", "Neue Karte"), "Editor - [Neue Karte]");
+    EXPECT_EQ(QtFileFilter("Spielkarten (*.gmf)|*.gmf|Alle Dateien (*.*)|*.*||"),
+              "Spielkarten (*.gmf);;Alle Dateien (*.*)");
+    EXPECT_EQ(QtFileFilter("Karten|*.gmf;*.tsd||"), "Karten (*.gmf *.tsd)");
+    EXPECT_EQ(QtFileFilter(""), "");
+}
+
+TEST(FrameText, HelpPrefersTheHtmlPage) {
+    testsupport::TempDir temp;
+    const std::filesystem::path dir = temp.path();
+    EXPECT_FALSE(FindHelpFile(dir));
+    std::ofstream(dir / "editor.hlp") << "x";
+    EXPECT_EQ(FindHelpFile(dir), dir / "editor.hlp");
+    std::ofstream(dir / "editor.html") << "x";
+    EXPECT_EQ(FindHelpFile(dir), dir / "editor.html");
+}
+
+} // namespace
