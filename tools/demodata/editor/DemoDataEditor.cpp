@@ -174,7 +174,9 @@ bool Generate(const Options& options, const std::map<std::string, fs::path>& sta
             return false;
         entries[std::string("scripts/") + table] = *text;
     }
-    if (!strings || !glCfg || !gameIni)
+    // The help page is shown by a browser, so it stays UTF-8.
+    auto help = ReadWholeFile(src / "editor.html", kInputLimit);
+    if (!strings || !glCfg || !gameIni || !help)
         return false;
     for (const auto& [name, file] : staged) {
         if (entries.contains(name)) {
@@ -199,6 +201,7 @@ bool Generate(const Options& options, const std::map<std::string, fs::path>& sta
     return WriteIfChanged(out / "strings.dat", *strings) &&
            WriteIfChanged(out / "gl.cfg", *glCfg) && WriteIfChanged(out / "game.ini", *gameIni) &&
            WriteIfChanged(out / "scripts" / "StadtDaten.ini", entries["scripts/StadtDaten.ini"]) &&
+           WriteIfChanged(out / "editor.html", std::string(help->begin(), help->end())) &&
            WriteArchive(out / "vdarch0.cpr", entries);
 }
 
@@ -238,12 +241,13 @@ int main(int argc, char** argv) {
     std::vector<fs::path> inputs = {fs::path("/proc/self/exe")};
     inputs[0] = fs::read_symlink("/proc/self/exe");
     for (const char* source : {"strings.utf8.ini", "gl.cfg", "game.ini", "scripts/StadtDaten.ini",
-                               "scripts/StadtBild.ini", "scripts/ttffonts.ini"})
+                               "scripts/StadtBild.ini", "scripts/ttffonts.ini", "editor.html"})
         inputs.push_back(options->source / source);
     for (const auto& [name, file] : staged)
         inputs.push_back(file);
     for (const char* output :
-         {"strings.dat", "gl.cfg", "game.ini", "scripts/StadtDaten.ini", "vdarch0.cpr", "maps"})
+         {"strings.dat", "gl.cfg", "game.ini", "scripts/StadtDaten.ini", "vdarch0.cpr", "maps",
+          "editor.html"})
         inputs.push_back(options->out / output); // gone or changed outputs count too
     std::string manifest = Manifest(inputs);
     auto previous = ReadWholeFile(options->manifest, kInputLimit);

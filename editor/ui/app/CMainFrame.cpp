@@ -1,0 +1,544 @@
+#include "CMainFrame.h"
+
+#include "CTessaroDoc.h"
+#include "CTessaroView.h"
+#include "ChangeCountDialog.h"
+#include "CodePage.h"
+#include "CommandIds.h"
+#include "CommandRules.h"
+#include "DistributionDialog.h"
+#include "EditorArgs.h"
+#include "EditorStrings.h"
+#include "FrameDialogs.h"
+#include "FrameText.h"
+#include "Nyx2D.h"
+#include "NyxBinding.h"
+#include "Prompter.h"
+#include "QtPrompter.h"
+#include "RandomDistribution.h"
+#include "RandomSource.h"
+#include "ToolbarIcons.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The document template's filter.
+constexpr const char* kDocumentFilter = "Editor-Files (*.tsd)";
+constexpr int kAboutBox = 100;
+
+QString Text(std::string_view codePageText) {
+    return EditorText(codePageText);
+}
+
+QString PathText(const std::filesystem::path& path) {
+    return QString::fromStdString(path.string());
+}
+
+std::filesystem::path FromQt(const QString& path) {
+    return std::filesystem::path(path.toStdString());
+}
+
+} // namespace
+
+std::unique_ptr<CMainFrame> CMainFrame::Create(const FrameServices& services, std::string& error) {
+    LoadEditorStrings(services.dataFolder / "strings.dat");
+    std::unique_ptr<CMainFrame> frame(new CMainFrame(services));
+    frame->CreateActions();
+    frame->CreateMenus();
+    frame->CreateToolBar();
+    if (!frame->StartGraphics(error))
+        return nullptr;
+    const std::string archive =
+        ReadEditorStringsKey(services.dataFolder / "strings.dat", "g_archiveName", "vdarch0.cpr");
+    nyx2d_Open2DArchive((services.dataFolder / archive).c_str());
+    frame->m_towns = ReadTownRecords();
+    frame->m_pictures = TownPictureList::Read();
+    SeedProgramRandom();
+    frame->SetMenuTexts();
+    frame->CreateView();
+    frame->UpdateActions();
+    return frame;
+}
+
+CMainFrame::CMainFrame(const FrameServices& services) : m_services(services) {
+    setObjectName("mainFrame");
+    m_doc = std::make_unique<CTessaroDoc>(*services.prompter);
+    QStringList stored;
+    for (int i = 1; i <= RecentFileList::kSize; ++i)
+        stored << services.settings->value(QString("Recent File List/File%1").arg(i)).toString();
+    std::vector<std::string> files;
+    for (const QString& file : stored)
+        files.push_back(file.toStdString());
+    m_recent = RecentFileList(files);
+}
+
+CMainFrame::~CMainFrame() {
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        disconnect(dispatcher, nullptr, this, nullptr);
+    if (m_doc)
+        m_doc->RemoveObserver(m_observer);
+    // The view frees its fonts and textures and cleans the library up; then
+    // the archive goes, then the library itself.
+    m_view.reset();
+    if (m_graphicsStarted) {
+        nyx2d_Close2DArchive();
+        nyx2d_Shutdown();
+    }
+    SetBindingPrompter(nullptr);
+}
+
+bool CMainFrame::StartGraphics(std::string& error) {
+    SetBindingPrompter(m_services.prompter);
+    GraphicsSettings settings;
+    // Missing entries were already shown one by one by the binding; a
+    // library that cannot be found or started gets a word too, so a program
+    // started from a desktop menu never ends silently.
+    if (!nyx2d_Init((m_services.dataFolder / "").string(), settings) ||
+        !nyx2d_InitHardware(settings)) {
+        error = "the graphics library \"" + settings.libraryFile + "\" cannot be found or started";
+        const std::string text = Utf8ToCodePage(
+            "Die Grafikbibliothek \"" + settings.libraryFile +
+                "\" kann nicht geladen oder gestartet werden. Der Editor wird beendet.",
+            static_cast<unsigned>(g_CodePageApp));
+        m_services.prompter->Message(text, EditorString("g_toptitle"), Prompter::Icon::Error);
+        SetBindingPrompter(nullptr);
+        return false;
+    }
+    m_graphicsStarted = true;
+    return true;
+}
+
+void CMainFrame::CreateActions() {
+    for (int id : AllCommands()) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString("cmd_%1").arg(id));
+        m_actions[id] = action;
+        // Every action lives on the window, so its accelerators work also
+        // where no menu carries it.
+        addAction(action);
+    }
+    std::map<int, QList<QKeySequence>> keys;
+    for (const Accelerator& accelerator : Accelerators())
+        keys[accelerator.id] << QKeySequence(
+            QString::fromUtf8(accelerator.keys.data(), accelerator.keys.size()));
+    for (const auto& [id, sequences] : keys)
+        m_actions[id]->setShortcuts(sequences);
+    for (int i = 0; i < RecentFileList::kSize; ++i) {
+        m_recentActions[i] = i == 0 ? m_actions[cmd::FileMru1] : new QAction(this);
+        if (i > 0)
+            m_recentActions[i]->setObjectName(QString("cmd_%1").arg(cmd::FileMru1 + i));
+        connect(m_recentActions[i], &QAction::triggered, this, [this, i] { OpenRecent(i); });
+    }
+    const std::pair<int, void (CMainFrame::*)()> handlers[] = {
+        {cmd::FileNew, &CMainFrame::FileNew},
+        {cmd::FileOpen, &CMainFrame::FileOpen},
+        {cmd::Export, &CMainFrame::Export},
+        {cmd::Import, &CMainFrame::Import},
+        {cmd::TownCount, &CMainFrame::ChangeTownCount},
+        {cmd::DistributeTowns, &CMainFrame::DistributeTowns},
+        {cmd::DistributeProductions, &CMainFrame::DistributeProductions},
+        {cmd::TownDistribution, &CMainFrame::TownDistribution},
+        {cmd::Comment, &CMainFrame::Comment},
+        {cmd::EditUndo, &CMainFrame::Undo},
+        {cmd::Help, &CMainFrame::Help},
+        {cmd::AppAbout, &CMainFrame::About}};
+    for (const auto& [id, handler] : handlers)
+        connect(m_actions[id], &QAction::triggered, this, handler);
+    connect(m_actions[cmd::FileSave], &QAction::triggered, this, [this] { Save(false); });
+    connect(m_actions[cmd::FileSaveAs], &QAction::triggered, this, [this] { Save(true); });
+    connect(m_actions[cmd::AppExit], &QAction::triggered, this, &QWidget::close);
+    QAction* toolbar = m_actions[cmd::ViewToolbar];
+    toolbar->setCheckable(true);
+    toolbar->setChecked(true);
+    connect(toolbar, &QAction::toggled, this, [this](bool on) {
+        if (m_toolbar)
+            m_toolbar->setVisible(on);
+    });
+    // Enabling is computed whenever the event loop goes idle.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                &CMainFrame::UpdateActions);
+}
+
+void CMainFrame::CreateMenus() {
+    for (int popup = 0; popup < kMenuPopupCount; ++popup) {
+        m_menus[popup] = menuBar()->addMenu(QString());
+        m_menus[popup]->setObjectName(QString("menu_%1").arg(popup));
+        for (const CommandSlot& slot : MenuPopup(popup)) {
+            if (slot.id == 0) {
+                m_menus[popup]->addSeparator();
+                continue;
+            }
+            if (slot.id == cmd::FileMru1) {
+                for (QAction* recent : m_recentActions)
+                    m_menus[popup]->addAction(recent);
+                continue;
+            }
+            m_menus[popup]->addAction(m_actions[slot.id]);
+        }
+    }
+}
+
+void CMainFrame::CreateToolBar() {
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName("toolbar");
+    m_toolbar->setIconSize(QSize(32, 32));
+    m_toolbar->setAllowedAreas(Qt::AllToolBarAreas);
+    m_toolbar->setFloatable(true);
+    m_toolbar->setMovable(true);
+    for (int id : ToolbarButtons()) {
+        if (id == 0)
+            m_toolbar->addSeparator();
+        else
+            m_toolbar->addAction(m_actions[id]);
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    connect(m_toolbar, &QToolBar::visibilityChanged, m_actions[cmd::ViewToolbar],
+            &QAction::setChecked);
+}
+
+void CMainFrame::SetMenuTexts() {
+    for (int popup = 0; popup < kMenuPopupCount; ++popup) {
+        m_menus[popup]->setTitle(Text(EditorString("g_topmenu", popup)));
+        for (const CommandSlot& slot : MenuPopup(popup)) {
+            if (slot.id == 0)
+                continue;
+            QString text = Text(EditorString("g_menu", slot.textKey));
+            if (slot.accelKey >= 0 && !EditorString("g_menu", slot.accelKey).empty())
+                text += "\t" + Text(EditorString("g_menu", slot.accelKey));
+            m_actions[slot.id]->setText(text);
+        }
+    }
+    const auto toolbar = ToolbarButtons();
+    for (size_t index = 0; index < toolbar.size(); ++index) {
+        if (toolbar[index] == 0)
+            continue;
+        const QString tip = Text(EditorString("g_toolTip", static_cast<int>(index)));
+        QAction* action = m_actions[toolbar[index]];
+        action->setIcon(ToolbarIcon(toolbar[index]));
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+    }
+    ShowRecentFiles();
+}
+
+void CMainFrame::CreateView() {
+    m_view = std::make_unique<CTessaroView>(*m_doc, *m_services.prompter, m_towns,
+                                            m_services.dataFolder / "strings.dat", this);
+    setCentralWidget(m_view.get());
+    m_view->SetTitleHandler([this] { SetTitle(); });
+    m_view->InitialUpdate();
+    m_observer = m_doc->AddObserver([this] { UpdateActions(); });
+}
+
+QAction* CMainFrame::Action(int id) const {
+    if (id >= cmd::FileMru1 && id < cmd::FileMru1 + RecentFileList::kSize)
+        return m_recentActions[id - cmd::FileMru1];
+    auto found = m_actions.find(id);
+    return found == m_actions.end() ? nullptr : found->second;
+}
+
+void CMainFrame::UpdateActions() {
+    EnablingFacts facts;
+    facts.viewExists = m_view != nullptr;
+    facts.viewReady = m_view && m_view->IsReady();
+    facts.canUndo = m_doc->CanUndo();
+    facts.inSystem = m_doc->GetInSystemCount();
+    facts.townCount = m_doc->GetTownCount();
+    facts.assignedTotal = m_doc->GetAssignedTotal();
+    facts.productionTotal = m_doc->GetProductionTotal();
+    facts.hasRecentFiles = !m_recent.Files().empty();
+    for (const auto& [id, action] : m_actions)
+        action->setEnabled(CommandEnabled(id, facts));
+    SetTitle();
+}
+
+void CMainFrame::SetTitle() {
+    const QString title = Text(ComposeTitle(EditorString("g_toptitle"), m_mapName));
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+// --- files -----------------------------------------------------------------
+
+QString CMainFrame::DocumentFilter() const {
+    return kDocumentFilter;
+}
+
+QString CMainFrame::GameMapFilter() const {
+    return Text(QtFileFilter(EditorString("g_mainFrmMes", 18)));
+}
+
+QString CMainFrame::MapsFolder() const {
+    return PathText(m_services.dataFolder / "maps");
+}
+
+void CMainFrame::Notify(const std::string& utf8Text) {
+    m_services.prompter->Message(Utf8ToCodePage(utf8Text, static_cast<unsigned>(g_CodePageApp)),
+                                 EditorString("g_toptitle"), Prompter::Icon::Exclamation);
+}
+
+void CMainFrame::FileNew() {
+    const bool wasReady = m_view->IsReady();
+    // A map with changes is not dropped without asking.
+    if (wasReady && !SaveModified())
+        return;
+    if (!m_view->FileNew())
+        return;
+    if (wasReady)
+        m_doc->SetPathName({}); // untitled: Save asks for a name
+    m_doc->SetModified(false);
+    m_mapName = std::string(EditorString("g_mainFrmMes", 17));
+    SetTitle();
+    UpdateActions();
+}
+
+void CMainFrame::FileOpen() {
+    const QString file = m_services.dialogs->OpenFile(this, QString(), DocumentFilter());
+    if (!file.isEmpty())
+        OpenChecked(file);
+}
+
+void CMainFrame::OpenChecked(const QString& file) {
+    if (file == m_lastOpened) {
+        m_services.prompter->Message(EditorString("g_kartEditdatgeoeff0"),
+                                     EditorString("g_kartEditdatgeoeff1"),
+                                     Prompter::Icon::Information);
+        return;
+    }
+    m_lastOpened = file;
+    OpenDocumentFile(file);
+    SetTitle();
+}
+
+bool CMainFrame::OpenDocumentFile(const QString& file) {
+    if (!SaveModified())
+        return false;
+    const std::filesystem::path path = FromQt(file);
+    if (!m_doc->LoadDocument(path)) {
+        Notify("Die Datei " + path.string() + " kann nicht als Karte geöffnet werden.");
+        m_recent.Remove(path.string());
+        ShowRecentFiles();
+        if (m_view->IsReady())
+            m_view->ShowMap();
+        return false;
+    }
+    m_view->ShowMap();
+    m_view->Repaint();
+    AddRecent(path);
+    UpdateActions();
+    return true;
+}
+
+bool CMainFrame::Save(bool askName) {
+    std::filesystem::path path = m_doc->GetPathName();
+    if (askName || path.empty()) {
+        const std::string title = m_doc->GetTitle().empty()
+                                      ? std::string(EditorString("g_mainFrmMes", 17))
+                                      : m_doc->GetTitle();
+        const QString folder = path.empty() ? QDir::currentPath() : PathText(path.parent_path());
+        const QString chosen =
+            m_services.dialogs->SaveFile(this, folder, Text(title), DocumentFilter(), "tsd");
+        if (chosen.isEmpty())
+            return false;
+        path = FromQt(chosen);
+    }
+    if (!m_doc->SaveDocument(path)) {
+        Notify("Die Datei " + path.string() + " kann nicht geschrieben werden.");
+        return false;
+    }
+    m_doc->SetPathName(path);
+    m_doc->SetModified(false);
+    AddRecent(path);
+    UpdateActions();
+    return true;
+}
+
+bool CMainFrame::SaveModified() {
+    if (!m_doc->IsModified())
+        return true;
+    const QString name = m_doc->GetTitle().empty() ? Text(EditorString("g_mainFrmMes", 17))
+                                                   : QString::fromStdString(m_doc->GetTitle());
+    switch (m_services.dialogs->AskSave(this, name)) {
+    case FrameDialogs::SaveAnswer::Save:
+        return Save(false);
+    case FrameDialogs::SaveAnswer::Discard:
+        return true;
+    case FrameDialogs::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void CMainFrame::Export() {
+    if (!m_doc->CheckExportable())
+        return;
+    const QString file = m_services.dialogs->SaveFile(
+        this, MapsFolder(), Text(EditorString("g_mainFrmMes", 17)), GameMapFilter(), "gmf");
+    if (file.isEmpty())
+        return;
+    const std::filesystem::path path = FromQt(file);
+    if (m_doc->ExportGameMap(path))
+        m_doc->ShowExportedNotice(path);
+    m_mapName = Utf8ToCodePage(path.string(), static_cast<unsigned>(g_CodePageApp));
+    SetTitle();
+}
+
+void CMainFrame::Import() {
+    const QString file = m_services.dialogs->OpenFile(this, MapsFolder(), GameMapFilter());
+    if (!file.isEmpty())
+        ImportFile(file);
+    SetTitle();
+}
+
+void CMainFrame::ImportFile(const QString& file) {
+    const std::filesystem::path path = FromQt(file);
+    const GmfImportReport report = m_doc->ImportGameMap(path);
+    m_mapName = Utf8ToCodePage(path.string(), static_cast<unsigned>(g_CodePageApp));
+    m_view->ShowMap();
+    m_view->RefreshStatusPanel();
+    m_view->Repaint();
+    if (report.status == GmfImportStatus::Imported ||
+        report.status == GmfImportStatus::TooManyTowns)
+        AddRecent(m_doc->GetPathName());
+    SetTitle();
+    UpdateActions();
+}
+
+void CMainFrame::OpenFromCommandLine(const std::filesystem::path& file) {
+    if (IsGameMapFile(file.string()))
+        ImportFile(PathText(file));
+    else
+        OpenChecked(PathText(file));
+}
+
+void CMainFrame::AddRecent(const std::filesystem::path& file) {
+    if (file.empty())
+        return;
+    m_recent.Add(std::filesystem::absolute(file).lexically_normal().string());
+    ShowRecentFiles();
+}
+
+void CMainFrame::ShowRecentFiles() {
+    const auto& files = m_recent.Files();
+    for (int i = 0; i < RecentFileList::kSize; ++i) {
+        QAction* action = m_recentActions[i];
+        const bool used = i < static_cast<int>(files.size());
+        if (used) {
+            action->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(files[i])));
+            action->setData(QString::fromStdString(files[i]));
+        } else if (i == 0) {
+            // The placeholder of an empty list, greyed by the enabling pass.
+            action->setText(Text(EditorString("g_menu", 11)));
+            action->setData(QString());
+        }
+        action->setVisible(used || i == 0);
+        m_services.settings->setValue(QString("Recent File List/File%1").arg(i + 1),
+                                      used ? QString::fromStdString(files[i]) : QString());
+    }
+}
+
+void CMainFrame::OpenRecent(int index) {
+    const QString file = m_recentActions[index]->data().toString();
+    if (file.isEmpty())
+        return;
+    if (IsGameMapFile(file.toStdString()))
+        ImportFile(file);
+    else
+        OpenDocumentFile(file);
+    SetTitle();
+}
+
+// --- edit and view commands ------------------------------------------------
+
+void CMainFrame::ChangeTownCount() {
+    ChangeCountDialog dialog(*m_doc, *m_services.prompter, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_view->RefreshStatusPanel();
+    UpdateActions();
+}
+
+void CMainFrame::DistributeTowns() {
+    if (!ConfirmDistributeTowns(*m_services.prompter))
+        return;
+    m_view->ReleaseTown();
+    DistributeRemainingTowns(*m_doc, ProgramRandom(), m_towns, m_pictures);
+    m_view->Repaint();
+    m_view->RefreshStatusPanel();
+    UpdateActions();
+}
+
+void CMainFrame::DistributeProductions() {
+    if (!ConfirmDistributeProductions(*m_services.prompter))
+        return;
+    m_view->ReleaseTown();
+    DistributeRemainingProductions(*m_doc, ProgramRandom());
+    m_view->Repaint();
+    m_view->RefreshStatusPanel();
+    UpdateActions();
+}
+
+void CMainFrame::TownDistribution() {
+    DistributionDialog dialog(*m_doc, this);
+    dialog.exec();
+}
+
+void CMainFrame::Comment() {
+    m_view->EditComment();
+    UpdateActions();
+}
+
+void CMainFrame::Undo() {
+    m_view->Undo();
+    UpdateActions();
+}
+
+// --- help ------------------------------------------------------------------
+
+void CMainFrame::Help() {
+    const auto file = FindHelpFile(m_services.dataFolder);
+    if (file && m_services.dialogs->OpenInDesktop(PathText(*file)))
+        return;
+    Notify(file ? "Die Hilfe " + file->string() + " kann auf diesem Rechner nicht angezeigt werden."
+                : "Die Hilfe (editor.html) fehlt im Spielordner " + m_services.dataFolder.string() +
+                      ".");
+}
+
+void CMainFrame::About() {
+    QDialog box(this);
+    box.setObjectName(QString("d%1").arg(kAboutBox));
+    box.setWindowTitle(Text(EditorString("g_aboutBox", 3)));
+    auto* layout = new QVBoxLayout(&box);
+    const int lines[] = {1086, 1087, 1088};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(Text(EditorString("g_aboutBox", i)), &box);
+        label->setObjectName(QString("d%1_c%2").arg(kAboutBox).arg(lines[i]));
+        layout->addWidget(label);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setText(Text(EditorString("g_id_ok")));
+    ok->setObjectName(QString("d%1_c1").arg(kAboutBox));
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (SaveModified())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// The editor's main window: menus, toolbar and accelerators of the command
+// table, the commands of the frame, the title, the recent files, and the
+// start-up and shut-down of the graphics library and the game archive.
+
+#include "RecentFileList.h"
+#include "TownTables.h"
+
+#include <QMainWindow>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+class CTessaroDoc;
+class CTessaroView;
+class FrameDialogs;
+class Prompter;
+class QAction;
+class QMenu;
+class QSettings;
+class QToolBar;
+
+struct FrameServices {
+    std::filesystem::path dataFolder; // strings.dat, the settings, the archive, maps/
+    Prompter* prompter;               // the core's message boxes
+    FrameDialogs* dialogs;            // file choosers, the save question, the help page
+    QSettings* settings;              // the recent files
+};
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // Builds the frame in its start-up order. Null, with a one-line reason
+    // (also shown through the prompter), when the graphics library cannot be
+    // found or started.
+    static std::unique_ptr<CMainFrame> Create(const FrameServices& services, std::string& error);
+    ~CMainFrame() override;
+
+    // The action of a command id; its object name is "cmd_<id>".
+    QAction* Action(int id) const;
+    QToolBar* ToolBar() const { return m_toolbar; }
+    CTessaroDoc& Document() { return *m_doc; }
+    CTessaroView* View() const { return m_view.get(); }
+    const TownRecords& Towns() const { return m_towns; }
+
+    // The enabling of every command and the title, in one pass.
+    void UpdateActions();
+    // A file named on the command line: a game map is imported, anything
+    // else opened as File/Open opens it.
+    void OpenFromCommandLine(const std::filesystem::path& file);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit CMainFrame(const FrameServices& services);
+    bool StartGraphics(std::string& error);
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void SetMenuTexts();
+    void CreateView();
+
+    void FileNew();
+    void FileOpen();
+    void OpenChecked(const QString& file);
+    bool OpenDocumentFile(const QString& file);
+    bool Save(bool askName);
+    bool SaveModified();
+    void Export();
+    void Import();
+    void ImportFile(const QString& file);
+    void ChangeTownCount();
+    void DistributeTowns();
+    void DistributeProductions();
+    void TownDistribution();
+    void Comment();
+    void Undo();
+    void Help();
+    void About();
+
+    void SetTitle();
+    void AddRecent(const std::filesystem::path& file);
+    void ShowRecentFiles();
+    void OpenRecent(int index);
+    QString DocumentFilter() const;
+    QString GameMapFilter() const;
+    QString MapsFolder() const;
+    void Notify(const std::string& utf8Text);
+
+    FrameServices m_services;
+    std::unique_ptr<CTessaroDoc> m_doc;
+    std::unique_ptr<CTessaroView> m_view;
+    TownRecords m_towns{};
+    TownPictureList m_pictures;
+    std::map<int, QAction*> m_actions;
+    QAction* m_recentActions[RecentFileList::kSize] = {};
+    QMenu* m_menus[4] = {};
+    QToolBar* m_toolbar = nullptr;
+    RecentFileList m_recent;
+    std::string m_mapName; // editor code page
+    QString m_lastOpened;  // the last file File/Open opened
+    bool m_graphicsStarted = false;
+    int m_observer = 0;
+};

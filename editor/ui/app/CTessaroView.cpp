@@ -1,0 +1,321 @@
+#include "CTessaroView.h"
+
+#include "CNYXFont.h"
+#include "CTessaroDoc.h"
+#include "CommentDialog.h"
+#include "EditorStrings.h"
+#include "NewMapDialog.h"
+#include "NewTownDialog.h"
+#include "Nyx2D.h"
+#include "NyxBinding.h"
+#include "Prompter.h"
+#include "StatusPanel.h"
+#include "TownPanel.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr const char* kFontTable = "./scripts/ttffonts.ini";
+// A panel covers the view's right edge with its own width and this margin.
+constexpr int kPanelMargin = 6;
+
+// Every frame the library draws is 32-bit ARGB, whatever the display holds.
+constexpr int kScreenBitsPerPixel = 32;
+
+} // namespace
+
+CTessaroView::CTessaroView(CTessaroDoc& doc, Prompter& prompter, const TownRecords& towns,
+                           std::filesystem::path stringsFile, QWidget* parent)
+    : NyxHostWidget(parent), m_doc(doc), m_prompter(prompter), m_towns(towns),
+      m_stringsFile(std::move(stringsFile)), m_input(towns) {
+    setObjectName("mapView");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_observer = m_doc.AddObserver([this] {
+        if (!m_ready)
+            return;
+        m_statusPanel->Fill(m_doc);
+        Repaint();
+    });
+}
+
+CTessaroView::~CTessaroView() {
+    m_doc.RemoveObserver(m_observer);
+    SetFrameSource(nullptr);
+    // The town panel's picture view has a screen and textures of its own,
+    // which must go before the library is cleaned up.
+    m_townPanel.reset();
+    m_statusPanel.reset();
+    m_comment.reset();
+    if (!nyx_IsLoaded())
+        return;
+    for (CNYXFont& font : g_clFont)
+        font.Free();
+    FreeMapTextures(m_textures);
+    nyx_CleanUp();
+}
+
+bool CTessaroView::InitialUpdate() {
+    if (m_ready)
+        return true;
+    LoadEditorStrings(m_stringsFile);
+    nyx_SetCodePage(static_cast<unsigned>(g_CodePageApp));
+    if (!m_screen) {
+        NyxScreenParams params{std::max(width(), 1), std::max(height(), 1), kScreenBitsPerPixel, 0,
+                               0};
+        m_screen = nyx_InitScreen(HostHandle(), 0, nullptr, &params);
+        if (!m_screen) {
+            Nyx2DAssert("m_screen");
+            return false;
+        }
+        m_textures = LoadMapTextures();
+    }
+    if (!m_fontsLoaded) {
+        for (int i = 0; i < kEditorFontCount; ++i)
+            g_clFont[i].LoadFromINI(kFontTable, i);
+        m_fontsLoaded = true;
+    }
+    CreatePanels();
+    return true;
+}
+
+void CTessaroView::CreatePanels() {
+    if (!m_statusPanel) {
+        m_statusPanel = std::make_unique<StatusPanel>(this);
+        m_statusPanel->hide();
+    }
+    if (!m_townPanel) {
+        m_townPanel.reset(TownPanel::Create(m_doc, m_prompter, this));
+        if (m_townPanel)
+            connect(m_townPanel.get(), &TownPanel::Finished, this, &CTessaroView::PanelFinished);
+    }
+    if (!m_comment)
+        m_comment = std::make_unique<CommentDialog>(this);
+    // Each panel covers its own width and the margin a separate window's
+    // frame took.
+    m_statusPanel->setFixedWidth(StatusPanel::kWidth + kPanelMargin);
+    if (m_townPanel)
+        m_townPanel->setFixedWidth(TownPanel::kWidth + kPanelMargin);
+    m_input.SetPanelWidth(StatusPanel::kWidth);
+    PlacePanels();
+}
+
+void CTessaroView::PlacePanels() {
+    if (m_statusPanel)
+        m_statusPanel->setGeometry(width() - StatusPanel::kWidth - kPanelMargin, 0,
+                                   StatusPanel::kWidth + kPanelMargin, height());
+    if (m_townPanel)
+        m_townPanel->setGeometry(width() - TownPanel::kWidth - kPanelMargin, 0,
+                                 TownPanel::kWidth + kPanelMargin, height());
+}
+
+void CTessaroView::ShowMap() {
+    if (m_ready) {
+        if (m_townPanel)
+            m_townPanel->hide();
+        m_statusPanel->Fill(m_doc);
+        m_statusPanel->show();
+        return;
+    }
+    CreatePanels();
+    m_statusPanel->Fill(m_doc);
+    m_statusPanel->show();
+    if (m_townPanel)
+        m_townPanel->hide();
+    nyx_SwitchActiveScreen(m_screen);
+    const int w = width() + TownPanel::kWidth;
+    nyx_SetScreenDimensions(0, 0, w, height(), 0.1f, 1000.0f);
+    nyx_Set2dClippingMode(1);
+    nyx_SetClipRect(0, 0, w, height());
+    m_ready = true;
+    SetFrameSource([this] { DrawFrame(); });
+    Repaint();
+    if (m_setTitle)
+        m_setTitle();
+}
+
+void CTessaroView::RefreshStatusPanel() {
+    if (!m_ready)
+        return;
+    if (m_townPanel) {
+        m_townPanel->hide();
+        m_townPanel->ShowTown(kNoPick);
+    }
+    m_statusPanel->Fill(m_doc);
+    m_statusPanel->show();
+    update();
+}
+
+void CTessaroView::Repaint() {
+    repaint();
+}
+
+void CTessaroView::DrawFrame() {
+    DrawMapFrame(m_screen, width(), height(), m_doc, m_towns, m_textures, m_input.State());
+}
+
+bool CTessaroView::FileNew() {
+    if (m_setTitle)
+        m_setTitle();
+    NewMapDialog dialog(m_doc, m_ready, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    m_input.SetHovered(kNoSlot);
+    m_input.SetPicked(kNoPick);
+    if (m_ready)
+        RefreshStatusPanel();
+    else
+        ShowMap();
+    Repaint();
+    return true;
+}
+
+bool CTessaroView::Undo() {
+    if (!m_townPanel)
+        return false;
+    const int slot = m_townPanel->Undo();
+    if (slot < 0)
+        return false;
+    ShowTownPanel(slot);
+    return true;
+}
+
+void CTessaroView::EditComment() {
+    m_comment->SetDocument(&m_doc);
+    m_comment->exec();
+}
+
+void CTessaroView::ReleaseTown() {
+    if (m_townPanel)
+        m_townPanel->ShowTown(kNoPick);
+    m_input.SetPicked(kNoPick);
+}
+
+void CTessaroView::PanelFinished() {
+    RefreshStatusPanel();
+    m_input.SetPicked(kNoPick);
+    Repaint();
+}
+
+void CTessaroView::ShowTownPanel(int slot) {
+    m_input.SetPicked(slot);
+    if (m_townPanel) {
+        m_townPanel->ShowTown(slot);
+        m_townPanel->show();
+        m_townPanel->raise();
+    }
+    m_statusPanel->hide();
+    Repaint();
+}
+
+void CTessaroView::LeftRelease() {
+    const int slot = m_input.State().hovered;
+    if (!m_ready || slot < 0 || slot >= kMaxTowns)
+        return;
+    if (m_townPanel && m_townPanel->CurrentSlot() != kNoPick) {
+        auto* name = m_townPanel->findChild<QLineEdit*>("d135_c1014");
+        if (name && name->text().isEmpty()) {
+            m_prompter.Message(EditorString("g_kartEditViewMes", 0),
+                               EditorString("g_kartEditViewMes", 1), Prompter::Icon::Information);
+            return;
+        }
+    }
+    m_input.SetPicked(slot);
+    if (!m_doc.IsInSystem(slot)) {
+        if (m_doc.GetInSystemCount() >= m_doc.GetTownCount()) {
+            m_prompter.Message(EditorString("g_kartEditViewMes", 2),
+                               EditorString("g_kartEditViewMes", 3), Prompter::Icon::Exclamation);
+            return;
+        }
+        NewTownDialog dialog(m_doc, m_prompter, m_doc.GetTownName(slot), this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_doc.SetTownName(slot, dialog.Name());
+        m_doc.SetTownType(slot, dialog.Type());
+        m_doc.PlaceTown(slot);
+    }
+    ShowTownPanel(slot);
+}
+
+void CTessaroView::resizeEvent(QResizeEvent* event) {
+    NyxHostWidget::resizeEvent(event);
+    if (m_ready) {
+        nyx_SwitchActiveScreen(m_screen);
+        nyx_SetScreenDimensions(0, 0, width(), height(), 0.1f, 1000.0f);
+        nyx_Set2dClippingMode(1);
+        nyx_SetClipRect(0, 0, width(), height());
+    }
+    PlacePanels();
+    m_input.Resize(width(), height());
+}
+
+void CTessaroView::mousePressEvent(QMouseEvent* event) {
+    NyxHostWidget::mousePressEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::RightButton && m_input.PressRight(at.x(), at.y()))
+        setCursor(Qt::SizeAllCursor);
+}
+
+void CTessaroView::mouseReleaseEvent(QMouseEvent* event) {
+    NyxHostWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::RightButton && m_input.ReleaseRight())
+        unsetCursor();
+    if (event->button() == Qt::LeftButton)
+        LeftRelease();
+}
+
+void CTessaroView::mouseMoveEvent(QMouseEvent* event) {
+    NyxHostWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    if (event->buttons() == Qt::RightButton && event->modifiers() == Qt::NoModifier) {
+        m_input.DragTo(at.x(), at.y());
+        Repaint();
+    }
+    if (m_input.Hover(at.x(), at.y()))
+        Repaint();
+}
+
+void CTessaroView::wheelEvent(QWheelEvent* event) {
+    const QPoint delta = event->angleDelta();
+    const bool shift = event->modifiers() == Qt::ShiftModifier;
+    // Some platforms turn a wheel with Shift into a sideways wheel already.
+    const bool sideways = shift || (delta.y() == 0 && delta.x() != 0);
+    m_input.Wheel(delta.y() != 0 ? delta.y() : delta.x(), sideways);
+    const QPoint at = event->position().toPoint();
+    m_input.Hover(at.x(), at.y());
+    Repaint();
+    event->accept();
+}
+
+void CTessaroView::keyPressEvent(QKeyEvent* event) {
+    if (m_ready) {
+        int dx = 0, dy = 0;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            dx = -1;
+            break;
+        case Qt::Key_Up:
+            dy = -1;
+            break;
+        case Qt::Key_Right:
+            dx = 1;
+            break;
+        case Qt::Key_Down:
+            dy = 1;
+            break;
+        default:
+            break;
+        }
+        if (dx || dy) {
+            m_input.Arrow(dx, dy);
+            Repaint();
+            event->accept();
+            return;
+        }
+    }
+    NyxHostWidget::keyPressEvent(event);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+// The framework's own dialogs of the frame (file choosers, the save
+// question, opening the help page). The program shows them with Qt; tests
+// answer them without blocking.
+
+#include <QString>
+
+class QWidget;
+
+class FrameDialogs {
+public:
+    enum class SaveAnswer { Save, Discard, Cancel };
+
+    virtual ~FrameDialogs() = default;
+    // An existing file to open; empty on cancel.
+    virtual QString OpenFile(QWidget* parent, const QString& folder, const QString& filter) = 0;
+    // A file to write (the user confirmed replacing it); empty on cancel.
+    virtual QString SaveFile(QWidget* parent, const QString& folder, const QString& name,
+                             const QString& filter, const QString& suffix) = 0;
+    // Whether to save the changes of `document` first.
+    virtual SaveAnswer AskSave(QWidget* parent, const QString& document) = 0;
+    // Shows a local file in the desktop's viewer for it; false when none took it.
+    virtual bool OpenInDesktop(const QString& file) = 0;
+};
+
+class QtFrameDialogs : public FrameDialogs {
+public:
+    QString OpenFile(QWidget* parent, const QString& folder, const QString& filter) override;
+    QString SaveFile(QWidget* parent, const QString& folder, const QString& name,
+                     const QString& filter, const QString& suffix) override;
+    SaveAnswer AskSave(QWidget* parent, const QString& document) override;
+    bool OpenInDesktop(const QString& file) override;
+};

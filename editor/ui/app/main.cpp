@@ -1,0 +1,77 @@
+// tessaro: the map editor.
+#include "CMainFrame.h"
+#include "EditorArgs.h"
+#include "FrameDialogs.h"
+#include "QtPrompter.h"
+
+#include <QApplication>
+#include <QSettings>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+std::filesystem::path ExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Usage, --help and --version are answered before Qt, which needs a
+    // display.
+    const EditorArgs args = ParseEditorArgs(std::vector<std::string>(argv + 1, argv + argc));
+    if (!args.error.empty()) {
+        std::fprintf(stderr, "tessaro: %s (see tessaro --help)\n", args.error.c_str());
+        return kExitUsage;
+    }
+    if (args.help) {
+        std::fputs(kEditorHelp, stdout);
+        return 0;
+    }
+    if (args.version) {
+        std::printf("tessaro %s\n", TX_VERSION);
+        return 0;
+    }
+
+    std::error_code error;
+    const std::filesystem::path startDir = std::filesystem::current_path(error);
+    std::filesystem::path dataFolder = ExecutableFolder();
+    if (args.data) {
+        std::filesystem::current_path(*args.data, error);
+        if (error) {
+            std::fprintf(stderr, "tessaro: cannot use data folder %s: %s\n", args.data->c_str(),
+                         error.message().c_str());
+            return kExitFailed;
+        }
+        dataFolder = std::filesystem::current_path();
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Local AppWizard-Generated Applications");
+    QApplication::setApplicationName("Tessaro");
+    QSettings settings;
+    QtPrompter prompter;
+    QtFrameDialogs dialogs;
+    std::string reason;
+    auto frame =
+        CMainFrame::Create(FrameServices{dataFolder, &prompter, &dialogs, &settings}, reason);
+    if (!frame) {
+        std::fprintf(stderr, "tessaro: %s\n", reason.c_str());
+        return kExitFailed;
+    }
+    prompter.SetParent(frame.get());
+    frame->resize(1280, 860);
+    frame->show();
+    if (args.file)
+        frame->OpenFromCommandLine(startDir / *args.file);
+    const int status = app.exec();
+    frame.reset();
+    return status == 0 ? 0 : kExitFailed;
+}

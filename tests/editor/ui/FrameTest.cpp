@@ -1,0 +1,172 @@
+#include "CTessaroDoc.h"
+#include "CTessaroView.h"
+#include "CodePage.h"
+#include "CommandIds.h"
+#include "EditorStrings.h"
+#include "FrameTestSupport.h"
+#include "StatusPanel.h"
+#include "TownPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QString Utf8Text(std::string_view codePageText) {
+    return QString::fromStdString(CodePageToUtf8(codePageText, g_CodePageApp));
+}
+
+QString ExpectedTitle(std::string_view mapName) {
+    return Utf8Text(EditorString("g_toptitle")) + " - [" + Utf8Text(mapName) + "]";
+}
+
+TEST_F(FrameTest, BeforeTheFirstNewMapOnlyTheFileCommandsWork) {
+    frame->UpdateActions();
+    for (int id :
+         {cmd::FileSave, cmd::FileSaveAs, cmd::Export, cmd::TownCount, cmd::DistributeTowns,
+          cmd::DistributeProductions, cmd::Comment, cmd::TownDistribution, cmd::EditUndo})
+        EXPECT_FALSE(Action(id)->isEnabled()) << id;
+    for (int id : {cmd::FileNew, cmd::FileOpen, cmd::Import, cmd::Help, cmd::AppAbout})
+        EXPECT_TRUE(Action(id)->isEnabled()) << id;
+    EXPECT_EQ(frame->windowTitle(), ExpectedTitle(""));
+
+    NewMap(20);
+    EXPECT_EQ(frame->Document().GetTownCount(), 20);
+    for (int id : {cmd::FileSave, cmd::Export, cmd::TownCount, cmd::DistributeTowns, cmd::Comment,
+                   cmd::TownDistribution})
+        EXPECT_TRUE(Action(id)->isEnabled()) << id;
+    EXPECT_FALSE(Action(cmd::DistributeProductions)->isEnabled()); // no town yet
+    EXPECT_EQ(frame->windowTitle(), ExpectedTitle(EditorString("g_mainFrmMes", 17)));
+}
+
+TEST_F(FrameTest, MenusToolbarAndAcceleratorsCarryTheStringTable) {
+    EXPECT_EQ(Action(cmd::FileNew)->text(),
+              Utf8Text(EditorString("g_menu", 0)) + "\t" + Utf8Text(EditorString("g_menu", 1)));
+    EXPECT_TRUE(Action(cmd::EditUndo)->shortcuts().isEmpty());
+    EXPECT_TRUE(Action(cmd::TownCount)->shortcuts().isEmpty());
+    EXPECT_EQ(Action(cmd::DistributeTowns)->shortcut(), QKeySequence("Ctrl+Z"));
+    auto* button =
+        qobject_cast<QToolButton*>(frame->ToolBar()->widgetForAction(Action(cmd::TownCount)));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), Utf8Text(EditorString("g_toolTip", 6)));
+    EXPECT_EQ(frame->ToolBar()->iconSize(), QSize(32, 32));
+}
+
+TEST_F(FrameTest, CtrlZDistributesTheRemainingTownsAndCtrlBTheProductions) {
+    NewMap(20);
+    prompter.answer = false;
+    QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].question);
+    EXPECT_EQ(frame->Document().GetInSystemCount(), 0);
+
+    prompter.answer = true;
+    QTest::keyClick(frame.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(frame->Document().GetInSystemCount(), 20);
+    EXPECT_FALSE(Action(cmd::DistributeTowns)->isEnabled());
+    ASSERT_TRUE(Action(cmd::DistributeProductions)->isEnabled());
+    QTest::keyClick(frame.get(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(frame->Document().GetAssignedTotal(), frame->Document().GetProductionTotal());
+    EXPECT_EQ(frame->Document().GetExportState(), 0);
+    // The status panel shows what is left: nothing.
+    auto* left = frame->View()->GetStatusPanel()->findChild<QLabel*>("d130_c1037");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->text(), "0");
+}
+
+TEST_F(FrameTest, OpeningTheFileOpenedLastIsRefusedEvenAfterANewMap) {
+    NewMap(20);
+    const QString file = QString::fromStdString((temp / "karte.tsd").string());
+    dialogs.saveAnswer = file;
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(std::filesystem::exists(temp / "karte.tsd"));
+    EXPECT_FALSE(frame->Document().IsModified());
+
+    dialogs.openAnswer = file;
+    QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_TRUE(prompter.shown.empty());
+    NewMap(20);
+    QTest::keyClick(frame.get(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(prompter.shown[0].text),
+              Utf8Text(EditorString("g_kartEditdatgeoeff0")));
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Information);
+    // The second new map is untitled: saving asks for a name again.
+    dialogs.saveAnswer.clear();
+    const int asked = dialogs.filters.size();
+    QTest::keyClick(frame.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.filters.size(), asked + 1);
+}
+
+TEST_F(FrameTest, RecentFilesKeepFourNewestFirstAndSurviveTheFrame) {
+    NewMap(20);
+    for (int i = 0; i < 5; ++i) {
+        dialogs.saveAnswer =
+            QString::fromStdString((temp / ("k" + std::to_string(i) + ".tsd")).string());
+        frame->Action(cmd::FileSaveAs)->trigger();
+    }
+    QAction* first = Action(cmd::FileMru1);
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_TRUE(first->text().endsWith("k4.tsd"));
+    frame.reset();
+    EXPECT_TRUE(settings->value("Recent File List/File1").toString().endsWith("k4.tsd"));
+    EXPECT_TRUE(settings->value("Recent File List/File4").toString().endsWith("k1.tsd"));
+
+    std::string error;
+    frame = CMainFrame::Create(FrameServices{DemoEditorDir(), &prompter, &dialogs, settings.get()},
+                               error);
+    ASSERT_TRUE(frame);
+    frame->show();
+    // A recent file opens without the last-opened check and shows its map.
+    Action(cmd::FileMru1 + 2)->trigger();
+    EXPECT_TRUE(frame->View()->IsReady());
+    EXPECT_EQ(frame->Document().GetTownCount(), 20);
+    EXPECT_TRUE(Action(cmd::FileMru1)->text().endsWith("k2.tsd"));
+}
+
+TEST_F(FrameTest, LeavingAChangedMapAsksAndCancelKeepsTheWindow) {
+    NewMap(20);
+    frame->Document().SetModified(true);
+    dialogs.saveQuestionAnswer = FrameDialogs::SaveAnswer::Cancel;
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(dialogs.saveQuestions, 1);
+    dialogs.saveQuestionAnswer = FrameDialogs::SaveAnswer::Discard;
+    EXPECT_TRUE(frame->close());
+}
+
+TEST_F(FrameTest, HelpOpensTheDataFoldersPage) {
+    Action(cmd::Help)->trigger();
+    ASSERT_EQ(dialogs.desktopFiles.size(), 1);
+    EXPECT_TRUE(dialogs.desktopFiles[0].endsWith("editor.html"));
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(FrameTest, ExportAndImportStartInTheMapsFolder) {
+    NewMap(16);
+    prompter.answer = true;
+    Action(cmd::DistributeTowns)->trigger();
+    Action(cmd::DistributeProductions)->trigger();
+    const QString file = QString::fromStdString((temp / "karte.gmf").string());
+    dialogs.saveAnswer = file;
+    Action(cmd::Export)->trigger();
+    ASSERT_TRUE(std::filesystem::exists(temp / "karte.gmf"));
+    EXPECT_TRUE(dialogs.folders.last().endsWith("maps"));
+    EXPECT_TRUE(dialogs.filters.last().contains("*.gmf"));
+    EXPECT_EQ(frame->windowTitle(), ExpectedTitle(file.toStdString()));
+
+    NewMap(20);
+    dialogs.openAnswer = file;
+    Action(cmd::Import)->trigger();
+    EXPECT_EQ(frame->Document().GetTownCount(), 16);
+    EXPECT_EQ(frame->Document().GetInSystemCount(), 16);
+    EXPECT_TRUE(
+        QString::fromStdString(frame->Document().GetPathName().string()).endsWith("karte.tsd"));
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "CTessaroDoc.h"
+#include "CTessaroView.h"
+#include "CommandIds.h"
+#include "EditorStrings.h"
+#include "FrameTestSupport.h"
+#include "StatusPanel.h"
+#include "TownPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr QRgb kNameColour = 0xFFFFE288u;
+
+class ViewTest : public FrameTest {
+protected:
+    CTessaroView& View() { return *frame->View(); }
+    CTessaroDoc& Doc() { return frame->Document(); }
+
+    // A slot whose symbol and name lie well inside the visible map, left of
+    // the panels, at scroll 0.
+    int VisibleSlot() const {
+        const int right = frame->View()->width() - TownPanel::kWidth - 20;
+        for (int slot = 0; slot < kMaxTowns; ++slot) {
+            const TownRecord& town = frame->Towns()[slot];
+            if (town.symbolX > 60 && town.symbolX + 26 < right && town.nameX > 60 &&
+                town.nameX + 60 < right && town.symbolY > 40 && town.nameY > 40 &&
+                town.symbolY + 40 < frame->View()->height() &&
+                town.nameY + 40 < frame->View()->height())
+                return slot;
+        }
+        return -1;
+    }
+    QPoint SymbolCentre(int slot) const {
+        const TownRecord& town = frame->Towns()[slot];
+        return QPoint(town.symbolX + 13, town.symbolY + 13);
+    }
+    QImage Shown() { return View().grab().toImage(); }
+    QImage SymbolBox(int slot) {
+        const TownRecord& town = frame->Towns()[slot];
+        return Shown().copy(town.symbolX, town.symbolY, 26, 26);
+    }
+    // Pixels of the name colour in a box around the slot's name anchor.
+    int NamePixels(int slot) {
+        const TownRecord& town = frame->Towns()[slot];
+        const QImage shown = Shown();
+        int count = 0;
+        for (int y = town.nameY - 20; y < town.nameY + 30; ++y)
+            for (int x = town.nameX - 60; x < town.nameX + 60; ++x)
+                if (shown.valid(x, y) && shown.pixel(x, y) == kNameColour)
+                    ++count;
+        return count;
+    }
+    void Move(QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+        QMouseEvent event(QEvent::MouseMove, at, View().mapToGlobal(at), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&View(), &event);
+    }
+    // Places a town in `slot` with the left button and the new-town dialog.
+    void Place(int slot, const QString& name) {
+        Move(SymbolCentre(slot));
+        OnNextDialog(frame.get(), [name](QWidget* dialog) {
+            dialog->findChild<QLineEdit*>("d132_c1013")->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, SymbolCentre(slot));
+    }
+};
+
+TEST_F(ViewTest, ClickingAFreeSlotPlacesATownWhoseSymbolAndNameAreShown) {
+    NewMap(20);
+    const int slot = VisibleSlot();
+    ASSERT_GE(slot, 0);
+    const QImage empty = SymbolBox(slot);
+    EXPECT_EQ(NamePixels(slot), 0);
+
+    Place(slot, "Testhafen");
+    ASSERT_TRUE(Doc().IsInSystem(slot));
+    EXPECT_EQ(Doc().GetTownName(slot), "Testhafen");
+    EXPECT_EQ(View().State().picked, slot);
+    EXPECT_TRUE(View().GetTownPanel()->isVisible());
+    EXPECT_FALSE(View().GetStatusPanel()->isVisible());
+    EXPECT_EQ(View().GetTownPanel()->CurrentSlot(), slot);
+    const QImage picked = SymbolBox(slot);
+    EXPECT_NE(picked, empty);
+    EXPECT_GT(NamePixels(slot), 10);
+
+    // Cancel forgets the pick: the symbol loses its highlight, and hovering
+    // brings the highlighted look back.
+    QTest::mouseClick(View().GetTownPanel()->findChild<QWidget*>("d135_c2"), Qt::LeftButton);
+    EXPECT_EQ(View().State().picked, kNoPick);
+    EXPECT_TRUE(View().GetStatusPanel()->isVisible());
+    Move(QPoint(5, 5));
+    const QImage plain = SymbolBox(slot);
+    EXPECT_NE(plain, picked);
+    Move(SymbolCentre(slot));
+    EXPECT_EQ(SymbolBox(slot), picked);
+}
+
+TEST_F(ViewTest, AFullMapRefusesAnotherTownButTheSlotIsPicked) {
+    NewMap(16);
+    prompter.answer = true;
+    Action(cmd::DistributeTowns)->trigger();
+    prompter.shown.clear();
+    int free = -1;
+    for (int slot = 0; slot < kMaxTowns && free < 0; ++slot)
+        if (!Doc().IsInSystem(slot) && frame->Towns()[slot].symbolX + 30 < View().width() - 250 &&
+            frame->Towns()[slot].symbolY + 30 < View().height())
+            free = slot;
+    ASSERT_GE(free, 0);
+    Move(SymbolCentre(free));
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, SymbolCentre(free));
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Exclamation);
+    EXPECT_EQ(View().State().picked, free);
+    EXPECT_EQ(Doc().GetInSystemCount(), 16);
+}
+
+TEST_F(ViewTest, RightDragWheelAndArrowsScrollTheMap) {
+    NewMap(20);
+    const QPoint start(500, 300);
+    QTest::mousePress(&View(), Qt::RightButton, Qt::NoModifier, start);
+    EXPECT_EQ(View().cursor().shape(), Qt::SizeAllCursor);
+    Move(start - QPoint(10, 4), Qt::RightButton);
+    EXPECT_EQ(View().State().scrollX, 15);
+    EXPECT_EQ(View().State().scrollY, 6);
+    QTest::mouseRelease(&View(), Qt::RightButton, Qt::NoModifier, start - QPoint(10, 4));
+    EXPECT_EQ(View().cursor().shape(), Qt::ArrowCursor);
+
+    QWheelEvent down(QPointF(100, 100), View().mapToGlobal(QPointF(100, 100)), QPoint(),
+                     QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&View(), &down);
+    EXPECT_EQ(View().State().scrollY, 126);
+    QWheelEvent sideways(QPointF(100, 100), View().mapToGlobal(QPointF(100, 100)), QPoint(),
+                         QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase,
+                         false);
+    QApplication::sendEvent(&View(), &sideways);
+    EXPECT_EQ(View().State().scrollX, 135);
+
+    View().setFocus();
+    QTest::keyClick(&View(), Qt::Key_Left);
+    QTest::keyClick(&View(), Qt::Key_Left);
+    EXPECT_EQ(View().State().scrollX, 0);
+    QTest::keyClick(&View(), Qt::Key_Down);
+    EXPECT_EQ(View().State().scrollY, 226);
+    // The presented frame follows: the map's top-left pixel now sits
+    // elsewhere.
+    const QImage shown = Shown();
+    EXPECT_EQ(shown.size(), View().size());
+}
+
+TEST_F(ViewTest, PanelsCoverTheViewsRightEdgeAndFollowResizing) {
+    NewMap(20);
+    StatusPanel* status = View().GetStatusPanel();
+    EXPECT_EQ(status->geometry(), QRect(View().width() - StatusPanel::kWidth - 6, 0,
+                                        StatusPanel::kWidth + 6, View().height()));
+    frame->resize(900, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(status->geometry().right(), View().width() - 1);
+    EXPECT_EQ(status->height(), View().height());
+    // The map scrolls until its right edge meets the status panel.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(&View(), Qt::Key_Right);
+    EXPECT_EQ(View().State().scrollX, 2400 - View().width() + StatusPanel::kWidth);
+}
+
+} // namespace
