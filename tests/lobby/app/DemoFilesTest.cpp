@@ -126,14 +126,14 @@ TEST_F(DemoFilesTest, LoadWithoutAFallbackOrAnError) {
         << "the dialog reads the count back from the start of the label";
     EXPECT_EQ(config.texts().list().size(), std::size(kTextKeys)) << "no stray keys";
 
-    ASSERT_EQ(config.games().size(), 2u);
+    ASSERT_EQ(config.games().size(), 3u);
     for (const GameEntry& game : config.games()) {
         EXPECT_FALSE(game.name.empty());
         EXPECT_FALSE(game.executable.empty());
         EXPECT_TRUE(game.regBranch.starts_with("HKLM\\") || game.regBranch.starts_with("HKCU\\"));
         EXPECT_FALSE(game.regKey.empty());
     }
-    ASSERT_EQ(config.installed().size(), 1u);
+    ASSERT_EQ(config.installed().size(), 2u);
     EXPECT_TRUE(config.findGame(config.installed()[0].id));
     EXPECT_EQ(config.ignored().size(), 1u);
 }
