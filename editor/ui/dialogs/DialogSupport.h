@@ -1,0 +1,26 @@
+// Helpers shared by the editor's dialogs: control names, text conversion
+// between the editor's code page and Qt, and the OK/Cancel buttons.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <string_view>
+
+class QPushButton;
+
+// "d135_c1014": the dialog's id and the control's id, so that controls of
+// the same id in different dialogs stay apart in one window.
+QString ControlName(int dialog, int control);
+
+// A string-table text (editor code page) for display, and back.
+QString UiText(std::string_view codePageText);
+std::string CodePageText(const QString& text);
+
+// A push button named after its dialog and control id.
+QPushButton* MakeButton(int dialog, int control, const QString& text, QWidget* parent);
+
+// The child of `root` named after `dialog` and `control`, or null.
+template <typename T> T* FindControl(QWidget* root, int dialog, int control) {
+    return root->findChild<T*>(ControlName(dialog, control));
+}
