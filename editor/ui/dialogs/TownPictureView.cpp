@@ -4,13 +4,9 @@
 #include "NyxBinding.h"
 #include "TownTables.h"
 
-#include <QPainter>
-
-TownPictureView::TownPictureView(QWidget* parent) : QWidget(parent) {
+TownPictureView::TownPictureView(QWidget* parent) : NyxHostWidget(parent) {
     setObjectName(QStringLiteral("d135_c1038"));
     setFixedSize(kWidth, kHeight);
-    // The library paints every pixel; Qt need not erase the background.
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TownPictureView::~TownPictureView() {
@@ -22,14 +18,14 @@ TownPictureView::~TownPictureView() {
 }
 
 bool TownPictureView::Create(int bitsPerPixel, const TownPictureList& pictures) {
-    m_host = NyxHostWindow{&TownPictureView::Present, this};
     const NyxScreenParams params{kWidth, kHeight, bitsPerPixel, 0, 0};
-    m_screen = nyx_InitScreen(&m_host, 0, nullptr, &params);
+    m_screen = nyx_InitScreen(HostHandle(), 0, nullptr, &params);
     if (!m_screen)
         return false;
     nyx_SetScreenDimensions(0, 0, kWidth, kHeight, 0.1f, 1000.0f);
     m_textures = LoadTownPictureTextures(pictures);
     m_index = 0;
+    SetFrameSource([this] { Draw(); });
     return true;
 }
 
@@ -40,23 +36,10 @@ void TownPictureView::SetIndex(int index) {
     repaint();
 }
 
-void TownPictureView::Present(void* context, const std::uint32_t* pixels, std::int32_t width,
-                              std::int32_t height, std::int32_t stride) {
-    auto* view = static_cast<TownPictureView*>(context);
-    view->m_frame = QImage(reinterpret_cast<const uchar*>(pixels), width, height,
-                           static_cast<qsizetype>(stride) * 4, QImage::Format_ARGB32)
-                        .copy();
-}
-
-void TownPictureView::paintEvent(QPaintEvent*) {
-    if (m_screen) {
-        const NyxTexture picture =
-            m_index < static_cast<int>(m_textures.size()) ? m_textures[m_index] : nullptr;
-        DrawTownPictureFrame(m_screen, width(), height(), width(), height(), picture);
-    }
-    QPainter painter(this);
-    if (m_frame.isNull())
-        painter.fillRect(rect(), Qt::black);
-    else
-        painter.drawImage(0, 0, m_frame);
+void TownPictureView::Draw() {
+    // The picture is stretched over the whole widget, which has no frame of
+    // its own, so window and client rectangle are the same.
+    const NyxTexture picture =
+        m_index < static_cast<int>(m_textures.size()) ? m_textures[m_index] : nullptr;
+    DrawTownPictureFrame(m_screen, width(), height(), width(), height(), picture);
 }

@@ -1,18 +1,15 @@
 // Control 1038 of the town panel: the chosen town picture, drawn on a
-// graphics-library screen of its own and shown from the frame the library
-// presents.
+// graphics-library screen of its own. Every paint draws a fresh frame.
 #pragma once
 
 #include "NyxApi.h"
+#include "NyxHostWidget.h"
 
-#include <QImage>
-#include <QWidget>
-#include <cstdint>
 #include <vector>
 
 class TownPictureList;
 
-class TownPictureView : public QWidget {
+class TownPictureView : public NyxHostWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 200;
@@ -28,19 +25,11 @@ public:
     // redraws at once.
     void SetIndex(int index);
     int Index() const { return m_index; }
-    // The last frame the library presented (ARGB32).
-    const QImage& PresentedFrame() const { return m_frame; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
-    static void Present(void* context, const std::uint32_t* pixels, std::int32_t width,
-                        std::int32_t height, std::int32_t stride);
+    void Draw();
 
-    NyxHostWindow m_host{};
     NyxScreen m_screen = nullptr;
     std::vector<NyxTexture> m_textures;
     int m_index = 0;
-    QImage m_frame;
 };
