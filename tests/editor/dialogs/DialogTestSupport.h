@@ -1,4 +1,4 @@
-// The dialogs' tests: a Qt application on the offscreen platform, the demo
+// The dialogs' tests (the Qt application is made by main): the demo
 // game folder as working folder with its string table, and a document of 20
 // towns on a recording prompter.
 #pragma once
@@ -16,18 +16,9 @@
 #include <functional>
 #include <memory>
 
-inline QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "tessaro_dialogs_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TestApplication();
         const auto demo = testsupport::DemoDir() / "editor";
         ASSERT_TRUE(std::filesystem::exists(demo / "strings.dat")) << demo;
         m_cwd = std::make_unique<testsupport::ScopedCurrentDir>(demo);
