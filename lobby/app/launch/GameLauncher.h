@@ -12,11 +12,13 @@ class LobbyConfig;
 class LobbyWindow;
 
 // Starts the installed game as host or as joining client and acts on the
-// messages the running game sends back. Everything runs on the main thread.
+// messages the running game sends back. Everything runs on the main thread;
+// the starter's end report refers to the launcher, which must outlive the
+// game it started (or the report must be dropped).
 class GameLauncher : public ClientLauncher {
 public:
-    // Texts the game's command line may not hold: more would not fit the
-    // game's 260-byte buffer with its terminating zero.
+    // The longest command line: the game's buffer holds 260 bytes with the
+    // terminating zero. A longer one is refused.
     static constexpr std::size_t kMaxCommandLine = 259;
 
     GameLauncher(LobbySession& session, LobbyWindow& window, const LobbyConfig& config,
