@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <spawn.h>
@@ -115,7 +116,12 @@ int main(int argc, char** argv) {
         char* args[] = {const_cast<char*>(path.c_str()), const_cast<char*>("--version"), nullptr};
         const Clock::time_point start = Clock::now();
         pid_t pid = -1;
-        if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, args, environ) != 0)
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        const int result = posix_spawn(&pid, path.c_str(), &quiet, nullptr, args, environ);
+        posix_spawn_file_actions_destroy(&quiet);
+        if (result != 0)
             return 1;
         int status = 0;
         waitpid(pid, &status, 0);
