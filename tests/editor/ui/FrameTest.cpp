@@ -12,9 +12,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -167,6 +171,45 @@ TEST_F(FrameTest, ExportAndImportStartInTheMapsFolder) {
     EXPECT_EQ(frame->Document().GetInSystemCount(), 16);
     EXPECT_TRUE(
         QString::fromStdString(frame->Document().GetPathName().string()).endsWith("karte.tsd"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FrameStart, ALibraryThatCannotBeStartedIsShownAndEndsTheStart) {
+    TestApp();
+    testsupport::TempDir data;
+    std::filesystem::copy_file(DemoEditorDir() / "strings.dat", data / "strings.dat");
+    std::ofstream(data / "gl.cfg") << "DLL = nirgends.dll\n";
+    RecordingPrompter prompter;
+    RecordingFrameDialogs dialogs;
+    QSettings settings(QString::fromStdString((data / "settings.ini").string()),
+                       QSettings::IniFormat);
+    std::string error;
+    auto frame =
+        CMainFrame::Create(FrameServices{data.path(), &prompter, &dialogs, &settings}, error);
+    EXPECT_FALSE(frame);
+    EXPECT_NE(error.find("nirgends.dll"), std::string::npos) << error;
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Error);
+}
+
+TEST(TessaroProgram, HelpVersionAndWrongUsageNeedNoDisplay) {
+    const char* bin = std::getenv("TX_BIN_DIR");
+    ASSERT_TRUE(bin);
+    const std::string program = std::string(bin) + "/tessaro";
+    auto status = [&](const std::string& args) {
+        const int raw = std::system(("env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb " +
+                                     program + " " + args + " >/dev/null 2>&1")
+                                        .c_str());
+        return WEXITSTATUS(raw);
+    };
+    EXPECT_EQ(status("--help"), 0);
+    EXPECT_EQ(status("--version"), 0);
+    EXPECT_EQ(status("--zoom"), 2);
+    EXPECT_EQ(status("a.tsd b.tsd"), 2);
+    EXPECT_EQ(status("--data /nonexistent/folder"), 1);
 }
 
 } // namespace
