@@ -107,15 +107,16 @@ TEST_F(ViewTest, ClickingAFreeSlotPlacesATownWhoseSymbolAndNameAreShown) {
 
 TEST_F(ViewTest, AFullMapRefusesAnotherTownButTheSlotIsPicked) {
     NewMap(16);
-    prompter.answer = true;
-    Action(cmd::DistributeTowns)->trigger();
-    prompter.shown.clear();
-    int free = -1;
-    for (int slot = 0; slot < kMaxTowns && free < 0; ++slot)
-        if (!Doc().IsInSystem(slot) && frame->Towns()[slot].symbolX + 30 < View().width() - 250 &&
-            frame->Towns()[slot].symbolY + 30 < View().height())
-            free = slot;
+    const int free = VisibleSlot();
     ASSERT_GE(free, 0);
+    for (int slot = 0, placed = 0; placed < 16; ++slot) {
+        if (slot == free)
+            continue;
+        Doc().SetTownType(slot, placed < 12 ? Hansestadt : Hansekontor);
+        Doc().PlaceTown(slot);
+        ++placed;
+    }
+    ASSERT_EQ(Doc().GetInSystemCount(), 16);
     Move(SymbolCentre(free));
     QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, SymbolCentre(free));
     ASSERT_EQ(prompter.shown.size(), 1u);
