@@ -225,7 +225,7 @@ private:
     std::uint16_t m_port = 0;
 };
 
-TEST_F(SessionLobby, ANameChangeRefreshesTheRowAndAnOldVersionCloses) {
+TEST_F(SessionLobby, ScriptedPeerNameChangeRefusalsAndAnOldVersion) {
     ScriptedPeer peer;
     SessionPlayer p;
     p.session.Set(&driver, 0);
@@ -245,6 +245,36 @@ TEST_F(SessionLobby, ANameChangeRefreshesTheRowAndAnOldVersionCloses) {
     ASSERT_TRUE(Until([&] { return p.window.cell(LobbyList::Players, 2, 0) == "(bob)"; }));
     EXPECT_EQ(p.window.cell(LobbyList::Players, 2, 1), "Lobby");
     EXPECT_EQ(p.window.row(LobbyList::Players, 2)->color, 0x00FF00);
+
+    // Every refusal of a join the user asked for, and one that is not.
+    p.session.SubmitChatLine("/toggledebug");
+    const struct {
+        std::uint8_t reason;
+        const char* box;
+        const char* line;
+    } refusals[] = {{10, nullptr, "ChatGameAlreadyStarted"}, {11, "WarningGameFull", nullptr},
+                    {12, nullptr, "ChatGameAlreadyClosed"},  {13, nullptr, "ChatGameDoesNotExist"},
+                    {14, "WarningWrongPassword", nullptr},   {15, nullptr, nullptr}};
+    for (const auto& r : refusals) {
+        p.window.chat.clear();
+        p.window.boxes.clear();
+        p.session.SetJoinPending(true);
+        const CPacketDenied denied(r.reason);
+        const CPacketServerMessage sync("sync");
+        peer.Send({&denied, &sync});
+        ASSERT_TRUE(Until([&] { return p.window.hasChat("sync"); })) << int(r.reason);
+        EXPECT_EQ(p.session.JoinPending(), r.reason == 15) << int(r.reason);
+        ASSERT_EQ(p.window.boxes.size(), r.box ? 1u : 0u) << int(r.reason);
+        if (r.box) {
+            EXPECT_EQ(p.window.boxes[0].text + "|" + p.window.boxes[0].title,
+                      std::string(r.box) + "|WarningTitle");
+        }
+        ASSERT_EQ(p.window.chat.size(), r.line ? 2u : 1u) << int(r.reason);
+        if (r.line) {
+            EXPECT_EQ(p.window.chat[0].text, r.line);
+            EXPECT_EQ(p.window.chat[0].kind, LobbySession::kDebug);
+        }
+    }
 
     const CPacketInit old(0, 1, 30, 0, 0);
     peer.Send({&old});
