@@ -53,15 +53,8 @@ ChangeCountDialog::ChangeCountDialog(CTessaroDoc& doc, Prompter& prompter, QWidg
         ShowLines();
     });
 
-    m_ok = MakeButton(kId, 1, UiText(EditorString("g_id_ok")), this);
-    auto* cancel = MakeButton(kId, 2, UiText(EditorString("g_id_abbrechen")), this);
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    auto* buttons = DialogButtons(this, kId);
+    m_ok = FindControl<QPushButton>(this, kId, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

@@ -18,19 +18,11 @@ CommentDialog::CommentDialog(QWidget* parent) : QDialog(parent), m_field(new QPl
     m_field->setObjectName(ControlName(kId, 1053));
     auto* label = new QLabel(this);
     label->setObjectName(ControlName(kId, 1085));
-    auto* ok = MakeButton(kId, 1, QString(), this);
-    auto* cancel = MakeButton(kId, 2, QString(), this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_field, &QPlainTextEdit::textChanged, this, &CommentDialog::Limit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_field);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons(this, kId));
 }
 
 // Cuts typed or pasted text to the field's limit, keeping the cursor.

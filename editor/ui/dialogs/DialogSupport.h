@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class QDialog;
+class QHBoxLayout;
 class QPushButton;
 
 // "d135_c1014": the dialog's id and the control's id, so that controls of
@@ -19,6 +21,10 @@ std::string CodePageText(const QString& text);
 
 // A push button named after its dialog and control id.
 QPushButton* MakeButton(int dialog, int control, const QString& text, QWidget* parent);
+
+// The row of OK (control 1, the default button, accepts) and, with
+// `withCancel`, Cancel (control 2, rejects), texts from the string table.
+QHBoxLayout* DialogButtons(QDialog* dialog, int dialogId, bool withCancel = true);
 
 // The child of `root` named after `dialog` and `control`, or null.
 template <typename T> T* FindControl(QWidget* root, int dialog, int control) {

@@ -33,13 +33,7 @@ DistributionDialog::DistributionDialog(const CTessaroDoc& doc, QWidget* parent) 
     }
     list->setMinimumWidth(100 + 90 + 160 + 8);
 
-    auto* ok = MakeButton(kId, 1, UiText(EditorString("g_id_ok")), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons(this, kId, false));
 }

@@ -29,25 +29,16 @@ NewMapDialog::NewMapDialog(CTessaroDoc& doc, bool force, QWidget* parent)
         m_count.Plus();
         ShowCount();
     });
-    auto* ok = MakeButton(kId, 1, UiText(EditorString("g_id_ok")), this);
-    auto* cancel = MakeButton(kId, 2, UiText(EditorString("g_id_abbrechen")), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* counter = new QHBoxLayout;
     counter->addWidget(minus);
     counter->addWidget(m_field);
     counter->addWidget(plus);
     counter->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addLayout(counter);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons(this, kId));
     ShowCount();
 }
 

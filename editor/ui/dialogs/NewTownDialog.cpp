@@ -39,22 +39,12 @@ NewTownDialog::NewTownDialog(const CTessaroDoc& doc, Prompter& prompter,
     if (m_nameField->text().isEmpty())
         m_nameField->setText(UiText(presetName));
 
-    auto* ok = MakeButton(kId, 1, UiText(EditorString("g_id_ok")), this);
-    auto* cancel = MakeButton(kId, 2, UiText(EditorString("g_id_abbrechen")), this);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
     auto* form = new QFormLayout;
     form->addRow(nameLabel, m_nameField);
     form->addRow(typeLabel, m_typeCombo);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons(this, kId));
 }
 
 void NewTownDialog::accept() {
