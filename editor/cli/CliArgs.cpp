@@ -1,6 +1,7 @@
 #include "CliArgs.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -22,18 +23,26 @@ CliArgs ParseCliArgs(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             args.help = true;
         } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
-            if (!TakesValue(arg)) {
-                args.switches.push_back(arg);
+            const auto equals = arg.find('=');
+            const std::string flag = arg.substr(0, equals);
+            if (!TakesValue(flag)) {
+                if (equals != std::string::npos) {
+                    args.error = flag + " takes no value";
+                    return args;
+                }
+                args.switches.push_back(flag);
                 continue;
             }
-            if (i + 1 >= argc) {
-                args.error = arg + " needs a value";
+            if (equals == std::string::npos && i + 1 >= argc) {
+                args.error = flag + " needs a value";
                 return args;
             }
-            if (arg == "--data")
-                args.data = argv[++i];
+            const std::string value =
+                equals != std::string::npos ? arg.substr(equals + 1) : argv[++i];
+            if (flag == "--data")
+                args.data = value;
             else
-                args.values[arg] = argv[++i];
+                args.values[flag] = value;
         } else if (args.command.empty()) {
             args.command = arg;
         } else {
@@ -41,4 +50,13 @@ CliArgs ParseCliArgs(int argc, char** argv) {
         }
     }
     return args;
+}
+
+std::optional<long> ParseNumber(std::string_view text) {
+    long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct CliArgs {
@@ -19,5 +20,9 @@ struct CliArgs {
     bool Has(const std::string& flag) const;
 };
 
-// Flags that take a value; every other "--name" is a switch.
+// Flags that take a value (as "--flag VALUE" or "--flag=VALUE"); every other
+// "--name" is a switch. A lone "-" is a file name: standard output.
 CliArgs ParseCliArgs(int argc, char** argv);
+
+// A whole decimal number, optionally with "-"; nullopt for anything else.
+std::optional<long> ParseNumber(std::string_view text);

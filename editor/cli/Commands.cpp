@@ -2,6 +2,7 @@
 
 #include "CTessaroDoc.h"
 #include "DataFolder.h"
+#include "GmfLayout.h"
 #include "MapJson.h"
 #include "MapValidator.h"
 #include "RandomDistribution.h"
@@ -9,14 +10,17 @@
 #include "RenderCommands.h"
 #include "SafeFile.h"
 #include "StderrPrompter.h"
+#include "TsdLayout.h"
 #include "TurboCrTamsk.h"
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,7 +39,8 @@ Commands:
                              (load, export)
   compress IN OUT            one raw codec block from the bytes of IN
   decompress IN OUT          the bytes of one raw codec block
-  validate FILE              one line per broken rule of a map
+  validate FILE              one line per broken rule of a map, and whether
+                             it is complete for export
   render FILE OUT.png [--size WxH] [--scroll X,Y] [--hover SLOT] [--pick SLOT]
                              the map view's frame of a map, drawn through the
                              graphics library, as a PNG file
@@ -47,8 +52,18 @@ Options:
                it becomes the working directory. Default: the program's folder.
                Accepted before or after the command name.
   --help       this text, or the command's own with a command name
+Every option may also be written --option=VALUE.
 
 File names are taken relative to the directory the tool was started in.
+OUT may be "-" for standard output (new writes an editor map there, convert
+the other kind of map than IN); nothing else is written there then. An
+output file is replaced only once the new one is complete; a symbolic link
+stays a link and its target is replaced; a device or FIFO is written into,
+a folder is refused. An OUT whose extension the command cannot write is
+wrong usage.
+new, convert to .gmf, render and town-picture need the game data (string
+table, game archive, town tables); without it they fail and name the folder
+they looked in.
 Exit status: 0 success; 1 bad input, refusal or failed operation (one line
 on standard error); 2 wrong usage.
 )";
@@ -107,8 +122,12 @@ constexpr const char* kValidateHelp =
 Loads FILE like info and prints one line per broken rule of the map on
 standard output, each starting with the rule ("town type", "type count",
 "town count", "type limit", "budget", "both kinds", "production limit",
-"productions", "file") and naming the slot or good. Prints nothing and exits
-0 when the map keeps every rule; exits 1 when a line was printed.
+"productions", "file") and naming the slot or good. Exits 0 when the map
+keeps every rule, 1 when such a line was printed.
+A map that keeps the rules but cannot be exported yet gets one more line,
+which leaves the exit status as it is:
+  export: not complete, towns still to place
+  export: not complete, productions still to hand out
 )";
 
 constexpr std::size_t kRawFileLimit = 256u << 20;
@@ -130,28 +149,26 @@ std::string Name(const std::filesystem::path& file) {
     return file.string();
 }
 
-// Writes a map by the extension of `file`.
-int WriteMap(CTessaroDoc& doc, const std::filesystem::path& file) {
-    switch (KindOf(file)) {
-    case MapKind::Tsd:
-        return doc.SaveDocument(file) ? kExitOk : Fail("cannot write " + Name(file));
-    case MapKind::Gmf:
-        // The refusals and the write failure show the editor's own messages.
-        if (!doc.CheckExportable() || !doc.ExportGameMap(file))
-            return kExitFailed;
-        return kExitOk;
-    case MapKind::Unknown:
-        break;
-    }
-    return Fail(Name(file) + ": unknown map type (expected .tsd or .gmf)");
+// The kind of map a command writes to its output `index`: by the
+// extension, and for "-" an editor file from new and the other kind from
+// convert.
+MapKind OutputKind(const CliArgs& args, std::size_t index) {
+    const std::string& name = args.files.at(index);
+    if (name != "-")
+        return KindOf(name);
+    if (args.command == "convert" && KindOf(args.files.at(0)) == MapKind::Tsd)
+        return MapKind::Gmf;
+    return MapKind::Tsd;
 }
 
-std::optional<long> Number(const std::string& text) {
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+// Writes a map as the kind of its output.
+int WriteMap(CTessaroDoc& doc, const CommandContext& c, std::size_t index) {
+    if (OutputKind(c.args, index) == MapKind::Tsd)
+        return WriteOutput(c, index, doc.SaveDocument());
+    // The refusals show the editor's own messages.
+    if (!doc.CheckExportable())
+        return kExitFailed;
+    return WriteOutput(c, index, doc.ExportGameMap());
 }
 
 int Info(const CommandContext& c) {
@@ -172,6 +189,13 @@ int Validate(const CommandContext& c) {
         lines.push_back(std::move(line));
     for (const std::string& line : lines)
         std::printf("%s\n", line.c_str());
+    // Not a broken rule: the editor keeps such maps, it only will not
+    // export them yet.
+    const int exportState = doc.GetExportState();
+    if (exportState == 1)
+        std::printf("export: not complete, towns still to place\n");
+    else if (exportState == 2)
+        std::printf("export: not complete, productions still to hand out\n");
     return lines.empty() ? kExitOk : kExitFailed;
 }
 
@@ -179,16 +203,22 @@ int New(const CommandContext& c) {
     const auto towns = c.args.values.find("--towns");
     if (towns == c.args.values.end())
         return Usage("new: --towns N is required");
-    const std::optional<long> count = Number(towns->second);
+    const std::optional<long> count = ParseNumber(towns->second);
     if (!count || *count < kMinTownCount || *count > kMaxTowns)
         return Usage("new: --towns must be a number from 16 to 40");
     std::optional<long> seed;
     if (const auto s = c.args.values.find("--seed"); s != c.args.values.end()) {
-        seed = Number(s->second);
+        seed = ParseNumber(s->second);
         if (!seed || *seed < 0 || *seed > 0xFFFFFFFFL)
             return Usage("new: --seed must be a number from 0 to 4294967295");
     }
 
+    // The names of the towns come from the string table, the pictures that
+    // --random hands out from the archive's picture table.
+    const unsigned needs =
+        DataFolder::kStrings | (c.args.Has("--random") ? DataFolder::kArchive : 0u);
+    if (const std::string missing = c.data.Missing(needs); !missing.empty())
+        return Fail(missing);
     CTessaroDoc doc(c.prompter);
     doc.ResetMap();
     doc.SetTownCount(static_cast<int>(*count), false);
@@ -202,28 +232,32 @@ int New(const CommandContext& c) {
         if (!DistributeRemainingProductions(doc, random))
             return kExitFailed;
     }
-    return WriteMap(doc, c.File(0));
+    return WriteMap(doc, c, 0);
 }
 
 int Convert(const CommandContext& c) {
+    if (OutputKind(c.args, 1) == MapKind::Gmf)
+        if (const std::string missing = c.data.Missing(DataFolder::kStrings); !missing.empty())
+            return Fail(missing);
     CTessaroDoc doc(c.prompter);
     if (const int status = OpenMap(doc, c.File(0)); status != kExitOk)
         return status;
-    return WriteMap(doc, c.File(1));
+    return WriteMap(doc, c, 1);
 }
 
 int Compress(const CommandContext& c) {
-    const auto bytes = ReadWholeFile(c.File(0), kRawFileLimit);
+    std::string why;
+    const auto bytes = ReadWholeFile(c.File(0), kRawFileLimit, &why);
     if (!bytes)
-        return Fail("cannot read " + Name(c.File(0)));
-    const std::vector<std::uint8_t> block = CTurboCr::Compress(*bytes);
-    return WriteFileReplacing(c.File(1), block) ? kExitOk : Fail("cannot write " + Name(c.File(1)));
+        return Fail("cannot read " + Name(c.File(0)) + ": " + why);
+    return WriteOutput(c, 1, CTurboCr::Compress(*bytes));
 }
 
 int Decompress(const CommandContext& c) {
-    const auto block = ReadWholeFile(c.File(0), kRawFileLimit);
+    std::string why;
+    const auto block = ReadWholeFile(c.File(0), kRawFileLimit, &why);
     if (!block)
-        return Fail("cannot read " + Name(c.File(0)));
+        return Fail("cannot read " + Name(c.File(0)) + ": " + why);
     const std::optional<std::size_t> size = CTurboCr::DecodedSize(*block);
     if (!size)
         return Fail(Name(c.File(0)) + ": not a codec block (shorter than its header)");
@@ -233,7 +267,7 @@ int Decompress(const CommandContext& c) {
     std::vector<std::uint8_t> bytes(*size);
     if (!CTurboCr::Decompress(*block, bytes))
         return Fail(Name(c.File(0)) + ": damaged block (its body does not match its header)");
-    return WriteFileReplacing(c.File(1), bytes) ? kExitOk : Fail("cannot write " + Name(c.File(1)));
+    return WriteOutput(c, 1, bytes);
 }
 
 struct Command {
@@ -275,36 +309,36 @@ int Usage(const std::string& line) {
 
 std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
                     std::vector<std::string>& notes) {
-    switch (KindOf(file)) {
-    case MapKind::Tsd:
-        if (!std::filesystem::is_regular_file(file))
-            return "cannot read " + Name(file);
-        if (!doc.LoadDocument(file))
+    const MapKind kind = KindOf(file);
+    if (kind == MapKind::Unknown)
+        return Name(file) + ": unknown map type (expected .tsd or .gmf)";
+    std::string why;
+    const auto bytes =
+        ReadWholeFile(file, kind == MapKind::Tsd ? kTsdFileLimit : kGmfSizeLimit, &why);
+    if (!bytes)
+        return "cannot read " + Name(file) + ": " + why;
+    if (kind == MapKind::Tsd) {
+        if (!doc.LoadDocument(*bytes))
             return Name(file) + ": not a readable editor map (damaged or cut short)";
         return {};
-    case MapKind::Gmf: {
-        const GmfImportReport report = doc.ImportGameMap(file);
-        switch (report.status) {
-        case GmfImportStatus::CannotRead:
-            return "cannot read " + Name(file);
-        case GmfImportStatus::Damaged:
-            return Name(file) + ": not a readable game map (damaged or cut short)";
-        case GmfImportStatus::TooManyTowns:
-            notes.push_back("file: " + std::to_string(report.fileTownCount) +
-                            " towns, more than 40; the towns and names were not taken");
-            break;
-        case GmfImportStatus::Imported:
-            break;
-        }
-        if (report.skippedEntries > 0)
-            notes.push_back("file: " + std::to_string(report.skippedEntries) +
-                            " towns with a slot number of 40 or above were skipped");
-        return {};
     }
-    case MapKind::Unknown:
+    const GmfImportReport report = doc.ImportGameMap(*bytes);
+    switch (report.status) {
+    case GmfImportStatus::CannotRead:
+        return "cannot read " + Name(file);
+    case GmfImportStatus::Damaged:
+        return Name(file) + ": not a readable game map (damaged or cut short)";
+    case GmfImportStatus::TooManyTowns:
+        notes.push_back("file: " + std::to_string(report.fileTownCount) +
+                        " towns, more than 40; the towns and names were not taken");
+        break;
+    case GmfImportStatus::Imported:
         break;
     }
-    return Name(file) + ": unknown map type (expected .tsd or .gmf)";
+    if (report.skippedEntries > 0)
+        notes.push_back("file: " + std::to_string(report.skippedEntries) +
+                        " towns with a slot number of 40 or above were skipped");
+    return {};
 }
 
 int OpenMap(CTessaroDoc& doc, const std::filesystem::path& file) {
@@ -315,6 +349,46 @@ int OpenMap(CTessaroDoc& doc, const std::filesystem::path& file) {
     for (const std::string& note : notes)
         std::fprintf(stderr, "tessaro-cli: warning: %s\n", note.c_str());
     return kExitOk;
+}
+
+int WriteOutput(const CommandContext& c, std::size_t index, std::span<const std::uint8_t> bytes) {
+    if (c.args.files.at(index) == "-") {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Fail(std::string("cannot write to standard output: ") +
+                            std::strerror(n < 0 ? errno : EIO));
+            done += static_cast<std::size_t>(n);
+        }
+        return kExitOk;
+    }
+    std::string why;
+    if (!WriteFileReplacing(c.File(index), bytes, &why))
+        return Fail("cannot write " + Name(c.File(index)) + ": " + why);
+    return kExitOk;
+}
+
+std::string CheckOutput(const CliArgs& args) {
+    const bool map = args.command == "new" || args.command == "convert";
+    const bool png = args.command == "render" || args.command == "town-picture";
+    if (!map && !png)
+        return {};
+    const std::string& out = args.files.back();
+    if (out == "-")
+        return {};
+    if (map && KindOf(out) == MapKind::Unknown)
+        return args.command + ": cannot write " + out +
+               " (expected .tsd or .gmf, or - for standard output)";
+    std::string ext = std::filesystem::path(out).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    if (png && ext != ".png")
+        return args.command + ": cannot write " + out +
+               " (only PNG pictures: .png, or - for standard output)";
+    return {};
 }
 
 std::filesystem::path CommandContext::File(std::size_t index) const {

@@ -4,7 +4,9 @@
 
 #include "CliArgs.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,13 @@ int Usage(const std::string& line);
 // breaks that the model had to repair on the way in go to `notes`.
 std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
                     std::vector<std::string>& notes);
+// Writes a command's output file `index`: through the safe writer, or to
+// standard output for "-"; the exit status, with the reason on failure.
+int WriteOutput(const CommandContext& c, std::size_t index, std::span<const std::uint8_t> bytes);
+// Wrong usage when the command cannot write the kind of file its output
+// names; empty when it can.
+std::string CheckOutput(const CliArgs& args);
+
 // LoadMap for a command: the reason on standard error and kExitFailed when
 // the map cannot be loaded, the notes as warnings; kExitOk when loaded.
 int OpenMap(CTessaroDoc& doc, const std::filesystem::path& file);

@@ -3,6 +3,7 @@
 #include "CurrentArchive.h"
 #include "EditorStrings.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace {
@@ -38,10 +39,32 @@ bool DataFolder::Open(const std::optional<std::string>& dir, std::string& error)
     LoadEditorStrings(strings);
     // A missing archive is not an error: the tables may lie on disk, and the
     // editor goes on silently as well.
-    const std::string archiveName = ReadEditorStringsKey(strings, "g_archiveName", "vdarch0.cpr");
+    m_archiveName = ReadEditorStringsKey(strings, "g_archiveName", "vdarch0.cpr");
     m_archive = arc_CreateContainerEx("nyx2d", 1);
-    arc_AppendArchive(m_archive, (m_path / archiveName).c_str());
+    if (std::filesystem::is_regular_file(strings, failure))
+        m_found |= kStrings;
+    if (arc_AppendArchive(m_archive, (m_path / m_archiveName).c_str()))
+        m_found |= kArchive;
     SetCurrentArchive(m_archive);
     m_records = ReadTownRecords();
+    // A town table that was found places every symbol somewhere.
+    if (std::any_of(m_records.begin(), m_records.end(),
+                    [](const TownRecord& r) { return r.symbolX != 0 || r.symbolY != 0; }))
+        m_found |= kTowns;
     return true;
+}
+
+std::string DataFolder::Missing(unsigned needs) const {
+    std::string missing;
+    auto add = [&](unsigned need, const std::string& what) {
+        if ((needs & need) && !(m_found & need))
+            missing += (missing.empty() ? "" : ", ") + what;
+    };
+    add(kStrings, "the string table strings.dat");
+    add(kArchive, "the game archive " + m_archiveName);
+    add(kTowns, "the town table scripts/StadtDaten.ini");
+    if (missing.empty())
+        return missing;
+    return "no game data in " + m_path.string() + " (" + missing +
+           " missing); use --data DIR to name the game's data folder";
 }

@@ -21,6 +21,12 @@ public:
     // directory stays. False (with a reason) when `dir` cannot be entered.
     bool Open(const std::optional<std::string>& dir, std::string& error);
 
+    // Parts of the game data a command may need.
+    enum Need : unsigned { kStrings = 1, kArchive = 2, kTowns = 4 };
+    // Empty when every part of `needs` was found; otherwise the one line
+    // that names what is missing, the folder looked in and --data.
+    std::string Missing(unsigned needs) const;
+
     const std::filesystem::path& Path() const { return m_path; }
     const TownRecords& Records() const { return m_records; }
 
@@ -28,4 +34,6 @@ private:
     std::filesystem::path m_path;
     ArcContainer m_archive = nullptr;
     TownRecords m_records{};
+    std::string m_archiveName;
+    unsigned m_found = 0;
 };

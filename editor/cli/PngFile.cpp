@@ -1,7 +1,5 @@
 #include "PngFile.h"
 
-#include "SafeFile.h"
-
 #include <csetjmp>
 #include <png.h>
 
@@ -16,23 +14,21 @@ void Flush(png_structp) {}
 
 } // namespace
 
-// The image is encoded in memory and then written through the safe writer,
-// so a failed write never leaves half a file.
-bool WritePng(const std::filesystem::path& file, const std::vector<std::uint32_t>& pixels,
-              int width, int height) {
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint32_t>& pixels, int width,
+                                    int height) {
     if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height)
-        return false;
+        return {};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return false;
+        return {};
     }
     std::vector<std::uint8_t> encoded;
     std::vector<std::uint8_t> row(static_cast<size_t>(width) * 3);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return false;
+        return {};
     }
     png_set_write_fn(png, &encoded, Append, Flush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
@@ -50,5 +46,5 @@ bool WritePng(const std::filesystem::path& file, const std::vector<std::uint32_t
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return WriteFileReplacing(file, encoded);
+    return encoded;
 }

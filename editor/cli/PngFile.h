@@ -1,11 +1,10 @@
-// Writing a frame as a PNG file.
+// Encoding a frame as a PNG file.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
-// ARGB pixels, rows top to bottom, written as 8-bit RGB; false when the
-// file could not be written completely (nothing is left behind then).
-bool WritePng(const std::filesystem::path& file, const std::vector<std::uint32_t>& pixels,
-              int width, int height);
+// ARGB pixels, rows top to bottom, as the bytes of an 8-bit RGB PNG file;
+// empty when they cannot be encoded.
+std::vector<std::uint8_t> EncodePng(const std::vector<std::uint32_t>& pixels, int width,
+                                    int height);

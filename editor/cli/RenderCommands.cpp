@@ -9,7 +9,7 @@
 #include "PngFile.h"
 #include "StderrPrompter.h"
 
-#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -39,12 +39,12 @@ scripts/StadtBild.ini as a PNG file: the picture stretched over the view.
 
 namespace {
 
+// A number within the range of int.
 std::optional<int> Integer(std::string_view text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
+    const std::optional<long> value = ParseNumber(text);
+    if (!value || *value < INT_MIN || *value > INT_MAX)
         return std::nullopt;
-    return value;
+    return static_cast<int>(*value);
 }
 
 // "AxB" or "A,B" into two integers.
@@ -92,6 +92,15 @@ bool ReadSlot(const CommandContext& c, const char* flag, int& slot) {
     return true;
 }
 
+// The finished frame as the command's PNG output.
+int WriteFrame(const CommandContext& c, OffscreenGraphics& graphics) {
+    const std::vector<std::uint8_t> png =
+        EncodePng(graphics.Frame(), graphics.FrameWidth(), graphics.FrameHeight());
+    if (png.empty())
+        return Fail("the frame cannot be encoded as PNG");
+    return WriteOutput(c, 1, png);
+}
+
 } // namespace
 
 int RenderCommand(const CommandContext& c) {
@@ -110,6 +119,9 @@ int RenderCommand(const CommandContext& c) {
         view.scrollX = clamped.x;
         view.scrollY = clamped.y;
     }
+    if (const std::string missing = c.data.Missing(DataFolder::kArchive | DataFolder::kTowns);
+        !missing.empty())
+        return Fail(missing);
     CTessaroDoc doc(c.prompter);
     if (const int status = OpenMap(doc, c.File(0)); status != kExitOk)
         return status;
@@ -124,9 +136,7 @@ int RenderCommand(const CommandContext& c) {
     MapTextures textures = LoadMapTextures();
     DrawMapFrame(screen, width, height, doc, c.data.Records(), textures, view);
     FreeMapTextures(textures);
-    if (!WritePng(c.File(1), graphics->Frame(), graphics->FrameWidth(), graphics->FrameHeight()))
-        return Fail("cannot write " + c.File(1).string());
-    return kExitOk;
+    return WriteFrame(c, *graphics);
 }
 
 int TownPictureCommand(const CommandContext& c) {
@@ -136,6 +146,8 @@ int TownPictureCommand(const CommandContext& c) {
     int width = 0, height = 0;
     if (!ReadSize(c, width, height))
         return kExitUsage;
+    if (const std::string missing = c.data.Missing(DataFolder::kArchive); !missing.empty())
+        return Fail(missing);
     TownPictureList pictures = TownPictureList::Read();
     if (*index >= pictures.Count())
         return Fail("town-picture: there is no picture " + std::to_string(*index) +
@@ -162,7 +174,5 @@ int TownPictureCommand(const CommandContext& c) {
     }
     DrawTownPictureFrame(screen, width, height, width, height, picture);
     FreeTownPictureTextures(textures);
-    if (!WritePng(c.File(1), graphics->Frame(), graphics->FrameWidth(), graphics->FrameHeight()))
-        return Fail("cannot write " + c.File(1).string());
-    return kExitOk;
+    return WriteFrame(c, *graphics);
 }

@@ -37,7 +37,8 @@ void StderrPrompter::Message(std::string_view text, std::string_view caption, Ic
                    stderr);
         return;
     }
-    std::fprintf(stderr, "%s%s%s\n", title.c_str(), title.empty() ? "" : ": ", body.c_str());
+    std::fprintf(stderr, "tessaro-cli: %s%s%s\n", title.c_str(), title.empty() ? "" : ": ",
+                 body.c_str());
 }
 
 bool StderrPrompter::AskYesNo(std::string_view, std::string_view, Icon) {

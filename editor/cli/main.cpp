@@ -37,7 +37,7 @@ std::string CheckUsage(const CliArgs& args) {
     if (static_cast<int>(args.files.size()) != files)
         return args.command + ": expects " + std::to_string(files) +
                (files == 1 ? " file name" : " file names");
-    return {};
+    return CheckOutput(args);
 }
 
 } // namespace

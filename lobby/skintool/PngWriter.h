@@ -14,5 +14,10 @@ struct RgbaPicture {
     std::uint8_t* at(int x, int y) { return &pixels[(std::size_t(y) * width + x) * 4]; }
 };
 
-// Writes the picture as an 8-bit RGBA PNG file; false when that fails.
-bool writePng(const std::string& path, const RgbaPicture& picture);
+// The picture as the bytes of an 8-bit RGBA PNG file; empty when encoding
+// fails.
+std::string encodePng(const RgbaPicture& picture);
+
+// Writes the picture as a PNG file through the lobby's safe writer, or to
+// standard output for "-"; false with the reason in `why` when that fails.
+bool writePng(const std::string& path, const RgbaPicture& picture, std::string& why);

@@ -11,13 +11,20 @@
 #include "gfx/PictureLoader.h"
 #include "gfx/qt/QtTextDrawer.h"
 #include "log/Log.h"
+#include "platform/LocaleText.h"
 #include "skin/Skin.h"
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +32,7 @@ namespace {
 
 const char* const kUsage =
     "usage: morvex-skin [--data DIR] COMMAND ARGS...\n"
+    "       morvex-skin --version\n"
     "\n"
     "Commands:\n"
     "  render SKIN.skn OUT.png [--fill]\n"
@@ -32,6 +40,10 @@ const char* const kUsage =
     "      it), draws one frame at the size of its \"Main\" element (640 x 480\n"
     "      without one) and writes it as a PNG picture. With --fill the chat\n"
     "      panes, lists, input line and information panel show sample content.\n"
+    "      A skin that cannot be loaded or lacks an element the lobby needs\n"
+    "      fails with the loader's messages, as the lobby would refuse to\n"
+    "      start; pictures the skin names but that cannot be loaded are\n"
+    "      listed as warnings.\n"
     "  picture FILE OUT.png\n"
     "      Loads one picture (.bmp, .gif, .jpg) exactly as a skin loads it and\n"
     "      writes it as an RGBA PNG picture: 15-bit pixels widened to 8 bits\n"
@@ -43,10 +55,16 @@ const char* const kUsage =
     "               the program's folder). File names on the command line are\n"
     "               taken relative to the folder the program was started in.\n"
     "  --help       this text; COMMAND --help shows the same.\n"
+    "  --version    the version.\n"
+    "Every option may also be written --option=VALUE.\n"
     "\n"
-    "Skin errors are written to \"log.txt\" as the lobby writes them.\n"
-    "Exit status: 0 done, 1 a file could not be loaded or written (one line\n"
-    "on standard error), 2 wrong usage.\n";
+    "OUT.png may be \"-\" for standard output. An output file is replaced\n"
+    "only once the new picture is complete; a symbolic link stays a link\n"
+    "and its target is replaced; a device or FIFO is written into.\n"
+    "Skin errors are written to \"log.txt\" as the lobby writes them, and to\n"
+    "standard error, each line after \"morvex-skin: \".\n"
+    "Exit status: 0 done, 1 a file could not be loaded or written, 2 wrong\n"
+    "usage.\n";
 
 int usageError(const char* message) {
     std::fprintf(stderr, "morvex-skin: %s\n(see morvex-skin --help)\n", message);
@@ -58,6 +76,65 @@ int failure(const std::string& message) {
     return 1;
 }
 
+// The lines the lobby's log got since it held `from` bytes, without their
+// time stamps, in the user's locale.
+std::vector<std::string> logLinesSince(std::uintmax_t from) {
+    std::vector<std::string> lines;
+    std::ifstream log(LogFilePath(), std::ios::binary);
+    if (!log || !log.seekg(static_cast<std::streamoff>(from)))
+        return lines;
+    std::string line;
+    while (std::getline(log, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (const auto stamp = line.find("] ");
+            !line.empty() && line[0] == '[' && stamp != std::string::npos)
+            line.erase(0, stamp + 2);
+        lines.push_back(platform::LobbyToLocale(line));
+    }
+    return lines;
+}
+
+std::uintmax_t logSize() {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(LogFilePath(), error);
+    return error ? 0 : size;
+}
+
+bool isPictureName(const std::string& name) {
+    std::string ext = std::filesystem::path(name).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".bmp" || ext == ".gif" || ext == ".jpg" || ext == ".jpeg";
+}
+
+// Every quoted picture name of the script that does not load from the
+// skin's folder, once each.
+std::vector<std::string> missingPictures(const std::filesystem::path& skinFile) {
+    std::ifstream in(skinFile, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string folder =
+        skinFile.has_parent_path() ? skinFile.parent_path().string() : std::string(".");
+    std::vector<std::string> missing;
+    for (std::size_t open = text.find('"'); open != std::string::npos;) {
+        const std::size_t close = text.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        // An animation names its frames in one value, separated by ';'.
+        std::istringstream names(text.substr(open + 1, close - open - 1));
+        for (std::string name; std::getline(names, name, ';');) {
+            if (!isPictureName(name) ||
+                std::find(missing.begin(), missing.end(), name) != missing.end())
+                continue;
+            auto picture = loadPicture(folder, name);
+            if (!picture || !picture->GetData())
+                missing.push_back(name);
+        }
+        open = text.find('"', close + 1);
+    }
+    return missing;
+}
+
 int render(const std::string& skinPath, const std::string& outPath, bool fill) {
     CNUVWinGPage page;
     ToolHost host(page);
@@ -66,16 +143,24 @@ int render(const std::string& skinPath, const std::string& outPath, bool fill) {
     page.SetTextDrawer(std::make_unique<QtTextDrawer>(page));
     Skin skin(host);
     skin.setTextDrawer(page.GetDC());
-    if (!skin.loadSkinFile(skinPath))
+    const std::uintmax_t logStart = logSize();
+    const bool loaded = skin.loadSkinFile(skinPath);
+    const bool complete = loaded && skin.requireElements();
+    for (const std::string& line : logLinesSince(logStart))
+        std::fprintf(stderr, "morvex-skin: %s\n", line.c_str());
+    for (const std::string& name : missingPictures(skinPath))
+        std::fprintf(stderr, "morvex-skin: warning: picture %s cannot be loaded\n",
+                     platform::LobbyToLocale(name).c_str());
+    if (!loaded)
         return failure("cannot load the skin " + skinPath);
-    if (!skin.requireElements())
-        std::fprintf(stderr, "morvex-skin: warning: the skin lacks a required element "
-                             "(see log.txt)\n");
+    if (!complete)
+        return failure("the skin " + skinPath + " lacks an element the lobby needs");
     if (fill)
         fillSampleContent(skin);
     skin.drawAll(page);
-    if (!writePng(outPath, exportPage(page)))
-        return failure("cannot write " + outPath);
+    std::string why;
+    if (!writePng(outPath, exportPage(page), why))
+        return failure("cannot write " + outPath + ": " + why);
     return 0;
 }
 
@@ -85,14 +170,25 @@ int picture(const std::string& file, const std::string& outPath) {
     auto loaded = loadPicture(folder, path.filename().string());
     if (!loaded || !loaded->GetData())
         return failure("cannot load the picture " + file);
-    if (!writePng(outPath, exportPicture(*loaded)))
-        return failure("cannot write " + outPath);
+    std::string why;
+    if (!writePng(outPath, exportPicture(*loaded), why))
+        return failure("cannot write " + outPath + ": " + why);
     return 0;
+}
+
+bool writablePng(const std::string& path) {
+    if (path == "-")
+        return true;
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setlocale(LC_CTYPE, "");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string dataDir;
     std::vector<std::string> rest;
@@ -100,13 +196,18 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             help = true;
+        } else if (args[i] == "--version") {
+            std::printf("morvex-skin %s\n", TX_VERSION);
+            return 0;
+        } else if (args[i].rfind("--data=", 0) == 0) {
+            dataDir = args[i].substr(7);
         } else if (args[i] == "--data") {
             if (i + 1 >= args.size())
                 return usageError("--data needs a folder");
             dataDir = args[++i];
         } else if (args[i] == "--fill") {
             fill = true;
-        } else if (args[i].size() > 1 && args[i][0] == '-') {
+        } else if (args[i].size() > 1 && args[i][0] == '-') { // "-" alone is standard output
             return usageError(("unknown option " + args[i]).c_str());
         } else {
             rest.push_back(args[i]);
@@ -125,10 +226,15 @@ int main(int argc, char** argv) {
         return usageError((command + " takes two file names").c_str());
     if (fill && command != "render")
         return usageError("--fill belongs to render");
+    if (!writablePng(rest[2]))
+        return usageError(("the output " + rest[2] +
+                           " must end in .png (or be - for standard "
+                           "output)")
+                              .c_str());
 
     std::error_code error;
     std::string first = std::filesystem::absolute(rest[1], error).string();
-    std::string out = std::filesystem::absolute(rest[2], error).string();
+    std::string out = rest[2] == "-" ? rest[2] : std::filesystem::absolute(rest[2], error).string();
     if (!dataDir.empty()) {
         std::filesystem::current_path(dataDir, error);
         if (error)

@@ -1,13 +1,11 @@
 #include "app/config/LobbyConfig.h"
 
 #include "log/Log.h"
+#include "platform/SafeFile.h"
 #include "script/BlockReader.h"
 #include "script/TextFile.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -35,17 +33,6 @@ bool Writable(const std::string& value) {
 // "  key="value"" and CR LF.
 void AppendPair(std::string& out, const char* key, const std::string& value) {
     out += std::string("  ") + key + "=\"" + value + "\"\r\n";
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = ::write(fd, text.data() + done, text.size() - done);
-        if (written <= 0)
-            return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 } // namespace
@@ -174,18 +161,5 @@ std::string LobbyConfig::localFileText() const {
 }
 
 bool LobbyConfig::WriteLocalFile() const {
-    std::filesystem::path target = m_dataDir / kLocalFile;
-    std::string temp = (m_dataDir / (std::string(kLocalFile) + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    struct stat old {};
-    ::fchmod(fd, ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
-    bool written = WriteAll(fd, localFileText()) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return platform::WriteFileSafely(m_dataDir / kLocalFile, localFileText());
 }

@@ -3,6 +3,7 @@
 #include "TestData.h"
 #include "TurboCrTamsk.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -85,6 +86,12 @@ TEST_F(CliTest, HelpAndWrongUsage) {
         {"info", "a.tsd", "--random"},
         {"convert", "a.tsd"},
         {"info", "a.tsd", "--data"},
+        {"info", "a.tsd", "--random=1"},
+        // Outputs of a kind the command cannot write.
+        {"new", "--towns", "16", "a.txt"},
+        {"convert", "a.tsd", "a"},
+        {"render", "a.tsd", "a.jpg"},
+        {"town-picture", "0", "a.bmp"},
     };
     for (const auto& args : wrong) {
         run = Cli(args);
@@ -124,9 +131,8 @@ TEST_F(CliTest, RandomMapRoundTripsThroughBothFormats) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
 
-    // The same seed draws the same map.
-    run = Cli(
-        {"--data", data.string(), "new", "--towns", "40", "--random", "--seed", "7", "same.gmf"});
+    // The same seed draws the same map; options may carry their values.
+    run = Cli({"--data=" + data.string(), "new", "--towns=40", "--random", "--seed=7", "same.gmf"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(testsupport::ReadBytes(start / "same.gmf"),
               testsupport::ReadBytes(start / "karte.gmf"));
@@ -135,7 +141,7 @@ TEST_F(CliTest, RandomMapRoundTripsThroughBothFormats) {
 TEST_F(CliTest, IncompleteExportIsRefusedWithTheEditorsMessage) {
     CliRun run = Cli({"--data", data.string(), "new", "--towns", "20", "leer.gmf"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Karte unvollständig: Es fehlen noch Städte.\n");
+    EXPECT_EQ(run.err, "tessaro-cli: Karte unvollständig: Es fehlen noch Städte.\n");
     EXPECT_FALSE(fs::exists(start / "leer.gmf"));
 
     run = Cli({"--data", data.string(), "new", "--towns", "20", "leer.tsd"});
@@ -144,6 +150,92 @@ TEST_F(CliTest, IncompleteExportIsRefusedWithTheEditorsMessage) {
     EXPECT_EQ(info["townCount"], 20);
     EXPECT_EQ(info["exportState"], 1);
     EXPECT_EQ(info["effectiveLeft"][0], 3);
+
+    // validate keeps its status but says that the map is not complete.
+    run = Cli({"--data", data.string(), "validate", "leer.tsd"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "export: not complete, towns still to place\n");
+}
+
+TEST_F(CliTest, OutputsGoThroughLinksIntoDevicesAndToStandardOutput) {
+    testsupport::WriteText(start / "a.txt", std::string(20, 'A'));
+    const std::vector<std::uint8_t> block = {0x14, 0, 0, 0, 0x82, 0x04, 0x85, 0x6F, 0, 0, 0, 0};
+    CliRun run = Cli({"compress", "a.txt", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(block.begin(), block.end()));
+    EXPECT_EQ(run.err, "");
+
+    // A map to standard output is the same editor file as on disk.
+    ASSERT_EQ(Cli({"--data", data.string(), "new", "--towns", "16", "karte.tsd"}).status, 0);
+    run = Cli({"--data", data.string(), "new", "--towns", "16", "-"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadText(start / "karte.tsd"));
+
+    fs::create_directory(start / "blocks");
+    testsupport::WriteText(start / "blocks" / "old.blk", "old");
+    fs::create_symlink("blocks/old.blk", start / "link.blk");
+    run = Cli({"compress", "a.txt", "link.blk"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(start / "link.blk"));
+    EXPECT_EQ(testsupport::ReadBytes(start / "blocks" / "old.blk"), block);
+
+    run = Cli({"decompress", "link.blk", "/dev/null"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    run = Cli({"compress", "a.txt", "blocks"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("cannot write " + (start / "blocks").string() + ": is a folder"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_directory(start / "blocks"));
+}
+
+TEST_F(CliTest, WithoutGameDataTheCommandsThatNeedItFail) {
+    const fs::path empty = dir / "leer";
+    fs::create_directory(empty);
+    testsupport::WriteText(start / "a.txt", "A");
+    ASSERT_EQ(Cli({"--data", data.string(), "new", "--towns", "16", "karte.tsd"}).status, 0);
+    const std::vector<std::vector<std::string>> needing = {
+        {"new", "--towns", "20", "--random", "x.tsd"},
+        {"new", "--towns", "20", "x.tsd"},
+        {"convert", "karte.tsd", "x.gmf"},
+        {"render", "karte.tsd", "x.png"},
+        {"town-picture", "0", "x.png"},
+    };
+    for (std::vector<std::string> args : needing) {
+        args.insert(args.begin(), "--data=" + empty.string());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, 1) << args[1];
+        EXPECT_EQ(run.err.rfind("tessaro-cli: no game data in " + empty.string(), 0), 0u)
+            << run.err;
+        EXPECT_NE(run.err.find("use --data DIR"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(start / "x.tsd") || fs::exists(start / "x.gmf") ||
+                 fs::exists(start / "x.png"));
+    // Commands that need none work without it.
+    EXPECT_EQ(Cli({"--data", empty.string(), "compress", "a.txt", "a.blk"}).status, 0);
+    EXPECT_EQ(Cli({"--data", empty.string(), "info", "karte.tsd"}).status, 0);
+}
+
+TEST_F(CliTest, ReadFailuresSayWhy) {
+    fs::create_directory(start / "ordner.tsd");
+    testsupport::WriteText(start / "gross.gmf", std::string((1u << 20) + 1, 'x'));
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"ordner.tsd", ": is a folder"},
+        {"gross.gmf", ": is larger than 1048576 bytes (the limit)"},
+        {"fehlt.tsd", ": No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Cli({"--data", data.string(), "info", c.file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "tessaro-cli: cannot read " + (start / c.file).string() + c.reason + "\n");
+    }
 }
 
 TEST_F(CliTest, UnreadableAndDamagedFilesGiveOneLine) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -86,3 +87,43 @@ TEST(SafeFile, ReadWholeFileHonoursItsLimit) {
 }
 
 } // namespace
+
+// Saving onto a link keeps the link; special files are written into or
+// refused, never replaced.
+TEST(SafeFile, WritesThroughLinksIntoDevicesAndFifosAndRefusesFolders) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "maps");
+    WriteText(dir / "maps" / "real.tsd", "old");
+    std::filesystem::create_symlink("maps/real.tsd", dir / "link.tsd");
+    std::string why;
+    ASSERT_TRUE(WriteFileReplacing(dir / "link.tsd", Bytes("new"), &why)) << why;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.tsd"));
+    EXPECT_EQ(ReadText(dir / "maps" / "real.tsd"), "new");
+    EXPECT_EQ(FileCount(dir / "maps"), 1u);
+
+    EXPECT_TRUE(WriteFileReplacing("/dev/null", Bytes("gone"), &why)) << why;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadText(dir / "pipe"); });
+    EXPECT_TRUE(WriteFileReplacing(dir / "pipe", Bytes("piped"), &why)) << why;
+    reader.join();
+    EXPECT_EQ(received, "piped");
+
+    std::filesystem::create_symlink("maps", dir / "to-maps");
+    EXPECT_FALSE(WriteFileReplacing(dir / "to-maps", Bytes("x"), &why));
+    EXPECT_EQ(why, "is a folder");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "maps"));
+}
+
+TEST(SafeFile, ReadFailuresSayWhy) {
+    TempDir dir;
+    WriteText(dir / "ten", "0123456789");
+    std::string why;
+    EXPECT_FALSE(ReadWholeFile(dir / "ten", 9, &why));
+    EXPECT_EQ(why, "is larger than 9 bytes (the limit)");
+    EXPECT_FALSE(ReadWholeFile(dir.path(), 9, &why));
+    EXPECT_EQ(why, "is a folder");
+    EXPECT_FALSE(ReadWholeFile(dir / "missing", 9, &why));
+    EXPECT_EQ(why, "No such file or directory");
+}

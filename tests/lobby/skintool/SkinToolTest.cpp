@@ -140,6 +140,8 @@ TEST_F(SkinTool, UsageAndFailures) {
         {"render onlyone", 2},
         {"render a b --bogus", 2},
         {"picture a.gif b.png --fill", 2},
+        {"render a.skn b.jpg", 2},
+        {"picture a.gif b", 2},
         {"render " + (dir / "missing.skn").string() + " " + (dir / "x.png").string(), 1},
         {"picture " + (dir / "missing.gif").string() + " " + (dir / "x.png").string(), 1},
         {"render " + demoSkin() + " " + (dir / "no" / "such" / "x.png").string(), 1},
@@ -158,6 +160,49 @@ TEST_F(SkinTool, UsageAndFailures) {
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("render SKIN.skn OUT.png [--fill]"), std::string::npos);
     EXPECT_EQ(runTool("picture --help", err).status, 0);
+}
+
+// A skin the lobby would refuse: the loader's messages and the pictures it
+// names but cannot load are on standard error, and nothing is written.
+TEST_F(SkinTool, AnIncompleteSkinFailsWithTheLoadersMessages) {
+    testsupport::WriteText(dir / "thin.skn", "Element\n{\n    id = \"Main\"\n    width = 200\n"
+                                             "    height = 100\n    WallPaper\n    {\n"
+                                             "        image = \"nowhere.bmp\"\n    }\n}\n");
+    ToolRun run = runTool("--data=" + dir.path().string() + " render " +
+                              (dir / "thin.skn").string() + " " + (dir / "thin.png").string(),
+                          err);
+    EXPECT_EQ(run.status, 1);
+    const std::string text = testsupport::ReadText(err);
+    EXPECT_NE(text.find("morvex-skin: Skin Error: missing <lobbychat> element.\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("morvex-skin: warning: picture nowhere.bmp cannot be loaded\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("morvex-skin: the skin " + (dir / "thin.skn").string() +
+                        " lacks an element the lobby needs\n"),
+              std::string::npos)
+        << text;
+    EXPECT_FALSE(std::filesystem::exists(dir / "thin.png"));
+}
+
+// Pictures go to standard output for "-", and through a link into its
+// target, the link staying a link.
+TEST_F(SkinTool, OutputToStandardOutputAndThroughLinks) {
+    const std::string picture =
+        (testsupport::DemoDir() / "lobby" / "skins" / "morvex" / "up.bmp").string();
+    ASSERT_EQ(runTool("picture " + picture + " " + (dir / "up.png").string(), err).status, 0);
+    ToolRun piped = runTool("picture " + picture + " -", err);
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, testsupport::ReadText(dir / "up.png"));
+    EXPECT_EQ(testsupport::ReadText(err), "");
+
+    std::filesystem::create_directory(dir / "real");
+    testsupport::WriteText(dir / "real" / "old.png", "old");
+    std::filesystem::create_symlink("real/old.png", dir / "link.png");
+    ASSERT_EQ(runTool("picture " + picture + " " + (dir / "link.png").string(), err).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+    EXPECT_EQ(testsupport::ReadText(dir / "real" / "old.png"), piped.out);
 }
 
 } // namespace
