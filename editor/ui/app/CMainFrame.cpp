@@ -89,13 +89,13 @@ CMainFrame::~CMainFrame() {
         disconnect(dispatcher, nullptr, this, nullptr);
     if (m_doc)
         m_doc->RemoveObserver(m_observer);
-    // The view frees its fonts and textures and cleans the library up; then
-    // the archive goes, then the library itself.
-    m_view.reset();
-    if (m_graphicsStarted) {
+    // The archive goes with the window; then the view frees its fonts and
+    // textures and cleans the library up; the library itself goes last.
+    if (m_graphicsStarted)
         nyx2d_Close2DArchive();
+    m_view.reset();
+    if (m_graphicsStarted)
         nyx2d_Shutdown();
-    }
     SetBindingPrompter(nullptr);
 }
 
@@ -240,6 +240,7 @@ void CMainFrame::CreateView() {
     setCentralWidget(m_view.get());
     m_view->SetTitleHandler([this] { SetTitle(); });
     m_view->InitialUpdate();
+    m_view->setFocus();
     m_observer = m_doc->AddObserver([this] { UpdateActions(); });
 }
 

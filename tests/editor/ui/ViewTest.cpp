@@ -105,6 +105,32 @@ TEST_F(ViewTest, ClickingAFreeSlotPlacesATownWhoseSymbolAndNameAreShown) {
     EXPECT_EQ(SymbolBox(slot), picked);
 }
 
+TEST_F(ViewTest, UndoAfterRemovingPutsTheTownBackAndShowsItInThePanel) {
+    NewMap(20);
+    const int slot = VisibleSlot();
+    ASSERT_GE(slot, 0);
+    Place(slot, "Testhafen");
+    QTest::mouseClick(View().GetTownPanel()->findChild<QWidget*>("d135_c1"), Qt::LeftButton);
+    ASSERT_EQ(View().State().picked, kNoPick);
+    Move(SymbolCentre(slot));
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, SymbolCentre(slot));
+    prompter.answer = true;
+    QTest::mouseClick(View().GetTownPanel()->findChild<QWidget*>("d135_c3"), Qt::LeftButton);
+    ASSERT_FALSE(Doc().IsInSystem(slot));
+    EXPECT_FALSE(View().GetTownPanel()->isVisible());
+    EXPECT_EQ(NamePixels(slot), 0);
+
+    frame->UpdateActions();
+    ASSERT_TRUE(Action(cmd::EditUndo)->isEnabled());
+    Action(cmd::EditUndo)->trigger();
+    EXPECT_TRUE(Doc().IsInSystem(slot));
+    EXPECT_EQ(Doc().GetTownName(slot), "Testhafen");
+    EXPECT_EQ(View().State().picked, slot);
+    EXPECT_TRUE(View().GetTownPanel()->isVisible());
+    EXPECT_FALSE(View().GetStatusPanel()->isVisible());
+    EXPECT_GT(NamePixels(slot), 10);
+}
+
 TEST_F(ViewTest, AFullMapRefusesAnotherTownButTheSlotIsPicked) {
     NewMap(16);
     const int free = VisibleSlot();
