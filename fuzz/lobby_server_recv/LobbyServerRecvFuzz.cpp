@@ -36,9 +36,9 @@ public:
 
     void Read(LobbyServer& lobby, LobbyServer::Clock::time_point now) {
         ClientOutput* output = lobby.Output(m_number);
-        while (output && output->Size() > 0) {
-            m_receiver.Feed(output->Data(), output->Size(), *this, false);
-            output->Consume(output->Size());
+        if (output) {
+            const auto bytes = output->TakeAll();
+            m_receiver.Feed(bytes.data(), bytes.size(), *this, false);
         }
         if (m_answerPresence) {
             m_answerPresence = false;
@@ -63,7 +63,7 @@ void Drain(LobbyServer& lobby, Bystander& bystander, LobbyServer::Clock::time_po
     bystander.Read(lobby, now);
     for (std::uint16_t n : lobby.TakeWritable())
         if (ClientOutput* output = lobby.Output(n))
-            output->Consume(output->Size());
+            output->TakeAll();
 }
 
 } // namespace

@@ -1,56 +1,48 @@
 #include "ClientOutput.h"
 
-#include "net/Packet.h"
+#include "net/Limits.h"
+#include "net/Packets.h"
 
-#include <limits>
+#include <cstring>
 
-ClientOutput::ClientOutput() {
-    m_bundle.SetOutput(this);
-    m_bundle.SetClientNumber(0); // the server's CPacketNotify carries 0
-    // The server bounds each client's whole backlog itself (LobbyServer).
-    m_bundle.SetPendingLimit(std::numeric_limits<std::size_t>::max());
-}
-
-int ClientOutput::Write(const std::uint8_t* data, std::size_t count, std::size_t& unsent) {
-    m_bytes.insert(m_bytes.end(), data, data + count);
-    unsent = 0;
-    return 0;
-}
-
-bool ClientOutput::Put(const CPacket& packet) {
-    return m_bundle.PutPacket(packet) == 1;
+void ClientOutput::Put(const CPacket& packet) {
+    if (packet.GetBuffer())
+        m_waiting.Append(packet.GetBuffer(), packet.GetSize(), true);
 }
 
 void ClientOutput::PutControl(const CPacket& packet) {
-    m_bytes.push_back(1);
-    m_bytes.insert(m_bytes.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
-}
-
-bool ClientOutput::Send() {
-    // Waiting packets mean the bundle going out ends with a CPacketNotify.
-    const bool endsWithNotify = m_bundle.GetPendingCount() > 0;
-    m_bundle.SendIt();
-    m_awaitingConfirm = endsWithNotify;
-    return true;
+    m_ready.Push(1);
+    m_ready.Append(packet.GetBuffer(), packet.GetSize());
 }
 
 bool ClientOutput::Flush() {
-    if (m_awaitingConfirm || m_bundle.GetPacketsReady() == 0)
+    if (m_awaitingConfirm || m_waiting.Empty())
         return false;
-    return Send();
-}
-
-void ClientOutput::Confirmed() {
-    m_awaitingConfirm = false;
-}
-
-void ClientOutput::Consume(std::size_t count) {
-    m_sent += count < Size() ? count : Size();
-    if (m_sent == m_bytes.size()) {
-        m_bytes.clear();
-        m_sent = 0;
-    } else if (m_sent > 64 * 1024) {
-        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(m_sent));
-        m_sent = 0;
+    // One bundle at a time, cut by the network library's rules: a packet
+    // goes in while the bundle stays clear of its reserve, and the
+    // CPacketNotify that asks for more always fits.
+    static thread_local std::uint8_t bundle[limits::kBundleBuffer];
+    constexpr std::size_t kRoom = limits::kBundleBuffer - limits::kBundleReserve;
+    std::size_t out = 1;
+    std::size_t count = 0;
+    while (!m_waiting.Empty() && count < limits::kMaxPacketsPerBundle - 1) {
+        const std::uint8_t* packet = m_waiting.Front();
+        const std::size_t size = limits::kPacketHeader + packet[1];
+        if (packet[1] + (out - 1) + 3 >= kRoom)
+            break;
+        std::memcpy(bundle + out, packet, size);
+        out += size;
+        ++count;
+        m_waiting.Consume(size);
     }
+    if (!m_waiting.Empty()) {
+        const CPacketNotify notify(std::uint16_t{0}); // the server's carries 0
+        std::memcpy(bundle + out, notify.GetBuffer(), notify.GetSize());
+        out += notify.GetSize();
+        ++count;
+        m_awaitingConfirm = true;
+    }
+    bundle[0] = static_cast<std::uint8_t>(count);
+    m_ready.Append(bundle, out);
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/Bundle.h"
+#include "ByteQueue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,48 +8,46 @@
 
 class CPacket;
 
-// One client's outgoing side: the network library's Bundle (the bundle being
-// built and the packets waiting behind a full one) writing into a byte queue
-// that the socket drains when it can.
+// One client's outgoing side: packets wait back to back in a compact queue,
+// are cut into bundles (a count byte and the packets) and the finished
+// bundles wait for the socket in a second one. Both are held in a few large
+// chunks, so the memory a client's backlog costs is what Backlog() says.
 //
-// Pacing: a bundle that overflowed ends with a CPacketNotify; the next one
-// goes out only when the client has confirmed it, so a client that stops
-// reading holds its backlog here, where the server can see and bound it.
-class ClientOutput : private BundleOutput {
+// Pacing: a bundle that cannot take every waiting packet ends with a
+// CPacketNotify; the next one is cut only when the client has confirmed it,
+// so a client that stops reading holds its backlog here, where the server
+// can see and bound it.
+class ClientOutput {
 public:
-    ClientOutput();
+    ClientOutput() = default;
     ClientOutput(const ClientOutput&) = delete;
     ClientOutput& operator=(const ClientOutput&) = delete;
 
-    bool Put(const CPacket& packet);
+    void Put(const CPacket& packet);
     // A CPacketConfirm goes out at once in a bundle of its own, past any
     // waiting packets: queued behind our backlog it could wait for the
     // client's confirmation while the client waits for it.
     void PutControl(const CPacket& packet);
-    // Sends the open bundle unless a confirmation is awaited; true when
+    // Cuts the next bundle unless a confirmation is awaited; true when
     // bytes were added.
     bool Flush();
-    // The client confirmed: the next bundle goes.
-    void Confirmed();
+    // The client confirmed: the next bundle may go.
+    void Confirmed() { m_awaitingConfirm = false; }
 
-    // Bytes of finished bundles not yet written.
-    const std::uint8_t* Data() const { return m_bytes.data() + m_sent; }
-    std::size_t Size() const { return m_bytes.size() - m_sent; }
-    void Consume(std::size_t count);
+    // The first contiguous run of finished bytes not yet written.
+    const std::uint8_t* Front() const { return m_ready.Front(); }
+    std::size_t FrontSize() const { return m_ready.FrontSize(); }
+    void Consume(std::size_t count) { m_ready.Consume(count); }
+    // Every finished byte not yet written.
+    std::vector<std::uint8_t> TakeAll() { return m_ready.TakeAll(); }
+    std::size_t Finished() const { return m_ready.Size(); }
 
-    // Everything still owed to the client: bytes not written, the open
-    // bundle and the waiting packets.
-    std::size_t Backlog() const {
-        return Size() + m_bundle.GetOutLength() + m_bundle.GetPendingBytes();
-    }
+    // The memory everything still owed to the client holds, in bytes.
+    std::size_t Backlog() const { return m_ready.Allocated() + m_waiting.Allocated(); }
     bool AwaitingConfirm() const { return m_awaitingConfirm; }
 
 private:
-    int Write(const std::uint8_t* data, std::size_t count, std::size_t& unsent) override;
-    bool Send();
-
-    Bundle m_bundle;
+    ByteQueue m_waiting; // packets not yet in a bundle
+    ByteQueue m_ready;   // finished bundles
     bool m_awaitingConfirm = false;
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_sent = 0;
 };

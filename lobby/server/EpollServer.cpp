@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -17,6 +18,12 @@ namespace {
 constexpr std::uint64_t kListenTag = 1000;
 constexpr std::uint64_t kSignalTag = 1001;
 constexpr auto kTickEvery = std::chrono::milliseconds(200);
+// What a connection holds besides its output: its receive buffer and record.
+constexpr std::size_t kConnectionMemory = 20 * 1024;
+// After a burst, freed memory goes back to the system: at most once a
+// second, once at least this much has been freed.
+constexpr std::size_t kTrimAfter = 1024 * 1024;
+constexpr auto kTrimEvery = std::chrono::seconds(1);
 
 std::string PeerAddress(const sockaddr_storage& peer) {
     char text[INET6_ADDRSTRLEN] = "?";
@@ -68,7 +75,8 @@ bool EpollServer::Listen(const std::string& address, std::uint16_t port, std::st
                     listen(m_listen, 512) == 0;
     freeaddrinfo(found);
     if (!ok) {
-        error = "cannot listen on " + address + ":" + service + ": " + std::strerror(errno);
+        error =
+            "cannot listen on " + LogAddress(address) + ":" + service + ": " + std::strerror(errno);
         return false;
     }
     sockaddr_storage bound{};
@@ -90,7 +98,7 @@ bool EpollServer::Listen(const std::string& address, std::uint16_t port, std::st
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &event);
     event.data.u64 = kSignalTag;
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_signals, &event);
-    m_log.Line("listening on %s:%u", address.c_str(), m_port);
+    m_log.Line("listening on %s:%u", LogAddress(address).c_str(), m_port);
     return true;
 }
 
@@ -126,6 +134,7 @@ void EpollServer::Run() {
         if (now >= nextTick) {
             m_lobby.Tick(now);
             nextTick = now + kTickEvery;
+            GiveBackMemory(now);
         }
         m_lobby.FlushAll();
         AfterCall();
@@ -194,10 +203,11 @@ void EpollServer::WriteTo(std::uint16_t number) {
     const int fd = m_fds[number];
     if (!output || fd < 0)
         return;
-    while (output->Size() > 0) {
-        const ssize_t sent = send(fd, output->Data(), output->Size(), MSG_NOSIGNAL);
+    while (output->FrontSize() > 0) {
+        const ssize_t sent = send(fd, output->Front(), output->FrontSize(), MSG_NOSIGNAL);
         if (sent > 0) {
             output->Consume(static_cast<std::size_t>(sent));
+            m_freed += static_cast<std::size_t>(sent);
             continue;
         }
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
@@ -209,7 +219,7 @@ void EpollServer::WriteTo(std::uint16_t number) {
         AfterCall();
         return;
     }
-    WantWrite(number, output->Size() > 0);
+    WantWrite(number, output->FrontSize() > 0);
 }
 
 void EpollServer::WantWrite(std::uint16_t number, bool want) {
@@ -238,9 +248,20 @@ void EpollServer::CloseConnection(std::uint16_t number,
     if (fd < 0)
         return;
     SendBestEffort(fd, lastBytes);
+    m_freed += kConnectionMemory;
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
     shutdown(fd, SHUT_WR);
     close(fd);
     m_fds[number] = -1;
     m_wantWrite[number] = false;
+}
+
+// Queued output lives in chunks that the allocator keeps for reuse; a burst
+// of hostile or slow clients would otherwise leave the process at its peak.
+void EpollServer::GiveBackMemory(LobbyServer::Clock::time_point now) {
+    if (m_freed < kTrimAfter || now < m_nextTrim)
+        return;
+    malloc_trim(0);
+    m_freed = 0;
+    m_nextTrim = now + kTrimEvery;
 }

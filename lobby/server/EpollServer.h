@@ -31,6 +31,7 @@ private:
     void AfterCall();
     void CloseConnection(std::uint16_t number, const std::vector<std::uint8_t>& lastBytes);
     void WantWrite(std::uint16_t number, bool want);
+    void GiveBackMemory(LobbyServer::Clock::time_point now);
 
     LobbyServer& m_lobby;
     ServerLog& m_log;
@@ -40,4 +41,6 @@ private:
     std::uint16_t m_port = 0;
     std::array<int, 400> m_fds;
     std::array<bool, 400> m_wantWrite{};
+    std::size_t m_freed = 0;
+    LobbyServer::Clock::time_point m_nextTrim{};
 };

@@ -41,6 +41,25 @@ void LobbyRules::SendToRoom(const ServerRoom& room, const CPacket& packet) {
                 m_server.Send(*member, packet);
 }
 
+// Spends one request of a client's budget. A refused request is dropped;
+// a client that goes on far past its budget is disconnected.
+bool LobbyRules::Allowed(ServerClient& client, RequestBudget& budget, const char* what) {
+    switch (budget.Spend(m_server.Now(), true)) {
+    case RequestBudget::Verdict::Granted:
+        return true;
+    case RequestBudget::Verdict::Refused:
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: %s refused, request budget (%u per second)", client.number,
+                         what, budget.PerSecond());
+        return false;
+    case RequestBudget::Verdict::Exhausted:
+        m_log.Line("client %u: keeps exceeding its request budget (%s)", client.number, what);
+        m_server.Drop(client.number, "exceeds its request budget");
+        return false;
+    }
+    return false;
+}
+
 void LobbyRules::HandlePacket(ServerClient& client, const CPacket& packet) {
     switch (packet.GetType()) {
     case kPacketMessage:
@@ -60,8 +79,8 @@ void LobbyRules::HandlePacket(ServerClient& client, const CPacket& packet) {
     case kPacketHuge:
         return HandleHuge(client, packet);
     default:
-        m_log.Line("client %u: ignored %s (type %u)", client.number, packet.GetClassName(),
-                   packet.GetType());
+        m_log.ClientLine(client.number, m_server.Now(), "client %u: ignored %s (type %u)",
+                         client.number, packet.GetClassName(), packet.GetType());
     }
 }
 
@@ -83,14 +102,15 @@ void LobbyRules::Identify(ServerClient& client, const CPacket& packet) {
             refusal = "That name is already in use.";
     });
     if (refusal) {
-        m_log.Line("client %u: refused name \"%s\": %s", client.number, name.c_str(), refusal);
+        m_log.ClientLine(client.number, m_server.Now(), "client %u: refused name \"%s\": %s",
+                         client.number, LogText(name).c_str(), refusal);
         m_server.Tell(client, refusal);
         m_server.Drop(client.number, "refused name");
         return;
     }
     client.name = name;
     client.state = ServerClient::State::Active;
-    m_log.Line("client %u identified as \"%s\"", client.number, client.name.c_str());
+    m_log.Line("client %u identified as \"%s\"", client.number, LogText(client.name).c_str());
     Introduce(client);
     const CPacketJoin join(client.number, client.name.c_str());
     m_server.ForEachActive([&](ServerClient& other) {
@@ -130,8 +150,9 @@ void LobbyRules::Introduce(ServerClient& client) {
 
 void LobbyRules::HandleChat(ServerClient& client, const CPacket& packet) {
     if (!client.chat.Take(m_server.Now())) {
-        m_log.Line("client %u: chat line dropped, flood limit (%u lines/s)", client.number,
-                   m_options.chatLines);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: chat line dropped, flood limit (%u lines/s)", client.number,
+                         m_options.chatLines);
         return;
     }
     // Everyone who shares the sender's channel or game gets the line once,
@@ -151,13 +172,15 @@ void LobbyRules::HandleChat(ServerClient& client, const CPacket& packet) {
 void LobbyRules::HandlePrivate(ServerClient& client, const CPacket& packet) {
     ServerClient* receiver = m_server.Client(packet.GetReceiverNumber());
     if (!receiver || receiver->state != ServerClient::State::Active) {
-        m_log.Line("client %u: private message to unknown client %u dropped", client.number,
-                   packet.GetReceiverNumber());
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: private message to unknown client %u dropped", client.number,
+                         packet.GetReceiverNumber());
         return;
     }
     if (!client.chat.Take(m_server.Now())) {
-        m_log.Line("client %u: private message dropped, flood limit (%u lines/s)", client.number,
-                   m_options.chatLines);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: private message dropped, flood limit (%u lines/s)",
+                         client.number, m_options.chatLines);
         return;
     }
     m_server.Send(*receiver, packet);
@@ -170,16 +193,18 @@ void LobbyRules::HandleAway(ServerClient& client, const CPacket& packet) {
     client.presencePending = false;
     if (m_options.presenceSeconds)
         client.nextPresenceCheck = m_server.Now() + std::chrono::seconds(m_options.presenceSeconds);
-    if (away != client.away) {
+    if (away != client.away && Allowed(client, client.changes, "away change")) {
         client.away = away;
         m_server.Broadcast(CPacketAway(client.number, away));
     } else if (answered) {
         // Only the client itself saw the check: clear it there.
-        m_server.Send(client, CPacketAway(client.number, away));
+        m_server.Send(client, CPacketAway(client.number, client.away));
     }
 }
 
 void LobbyRules::HandleCreate(ServerClient& client, const CPacket& packet) {
+    if (!Allowed(client, client.changes, "room creation"))
+        return;
     const std::string name = packet.GetName();
     const std::string password = packet.GetPassword();
     const char* refusal = nullptr;
@@ -187,13 +212,16 @@ void LobbyRules::HandleCreate(ServerClient& client, const CPacket& packet) {
         refusal = "A new room is asked for with number 0.";
     else if (name.empty() || name.size() > kMaxRoomName)
         refusal = "A room name needs 1 to 240 characters.";
+    else if (HasControlCharacters(name))
+        refusal = "A room name must not hold control characters.";
     else if (m_rooms.size() >= m_options.maxRooms)
         refusal = "No more rooms can be opened now.";
     std::uint16_t number = refusal ? 0 : m_numbers.Take();
     if (!refusal && !number)
         refusal = "No more rooms can be opened now.";
     if (refusal) {
-        m_log.Line("client %u: room \"%s\" refused: %s", client.number, name.c_str(), refusal);
+        m_log.ClientLine(client.number, m_server.Now(), "client %u: room \"%s\" refused: %s",
+                         client.number, LogText(name).c_str(), refusal);
         m_server.Tell(client, refusal);
         return;
     }
@@ -206,7 +234,7 @@ void LobbyRules::HandleCreate(ServerClient& client, const CPacket& packet) {
     room.password = password;
     ServerRoom& stored = m_rooms.emplace(number, std::move(room)).first->second;
     m_log.Line("client %u opened %s %u \"%s\" (type %u, max %u%s)", client.number,
-               stored.IsChannel() ? "channel" : "game", number, name.c_str(), stored.type,
+               stored.IsChannel() ? "channel" : "game", number, LogText(name).c_str(), stored.type,
                stored.maxPlayers, password.empty() ? "" : ", password");
     m_server.Broadcast(CPacketCreateGame(client.number, number, stored.type, stored.maxPlayers,
                                          name.c_str(),
@@ -216,7 +244,7 @@ void LobbyRules::HandleCreate(ServerClient& client, const CPacket& packet) {
 
 void LobbyRules::HandleSelect(ServerClient& client, const CPacket& packet) {
     const std::uint16_t number = packet.GetGameNumber();
-    if (number == 0)
+    if (number == 0 || !Allowed(client, client.changes, "room change"))
         return;
     ServerRoom* room = Room(number);
     std::uint8_t reason = 0;
@@ -233,7 +261,9 @@ void LobbyRules::HandleSelect(ServerClient& client, const CPacket& packet) {
     else if (room->IsFull() && !(packet.GetSelectFlags() & 1))
         reason = kDeniedFull;
     if (reason) {
-        m_log.Line("client %u: join of room %u denied (reason %u)", client.number, number, reason);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: join of room %u denied (reason %u)", client.number, number,
+                         reason);
         m_server.Send(client, CPacketDenied(reason));
         return;
     }
@@ -302,11 +332,14 @@ void LobbyRules::DestroyRoom(std::uint16_t number) {
 // --- actions and game information -------------------------------------------------
 
 void LobbyRules::HandleAction(ServerClient& client, const CPacket& packet) {
+    if (!Allowed(client, client.actions, "action"))
+        return;
     if (packet.GetActionType() == kActionGameInfoRequest) {
         const ServerRoom* room = Room(static_cast<std::uint16_t>(packet.GetActionValue()));
         if (!room) {
-            m_log.Line("client %u: game information of unknown room %u asked for", client.number,
-                       packet.GetActionValue());
+            m_log.ClientLine(client.number, m_server.Now(),
+                             "client %u: game information of unknown room %u asked for",
+                             client.number, packet.GetActionValue());
             return;
         }
         return SendGameInfo(client, *room);
@@ -314,16 +347,18 @@ void LobbyRules::HandleAction(ServerClient& client, const CPacket& packet) {
     ServerRoom* game = client.game ? Room(client.game) : nullptr;
     if (!game || std::find(game->players.begin(), game->players.end(), client.number) ==
                      game->players.end()) {
-        m_log.Line("client %u: action %u outside a game dropped", client.number,
-                   packet.GetActionType());
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: action %u outside a game dropped", client.number,
+                         packet.GetActionType());
         return;
     }
     if (packet.GetActionType() == kActionMaxPlayers) {
         const std::uint32_t max = packet.GetActionValue();
         if (client.number != game->host || max >= limits::kClientNumberEnd ||
             (max != 0 && max < game->players.size())) {
-            m_log.Line("client %u: maximum %u for room %u refused", client.number, max,
-                       game->number);
+            m_log.ClientLine(client.number, m_server.Now(),
+                             "client %u: maximum %u for room %u refused", client.number, max,
+                             game->number);
             return;
         }
         game->maxPlayers = static_cast<std::uint16_t>(max);
@@ -346,29 +381,38 @@ void LobbyRules::SendGameInfo(ServerClient& to, const ServerRoom& room) {
 }
 
 void LobbyRules::HandleHugeStart(ServerClient& client, const CPacket& packet) {
+    if (!Allowed(client, client.changes, "game information")) {
+        client.transfer.clear();
+        client.transferRefused = true;
+        return;
+    }
     client.transfer.clear();
     client.transferKind = packet.GetDataKind();
     client.transferLength = packet.GetDataLength();
     client.transferRefused = client.transferKind != kHugeGameInfo || client.transferLength < 3 ||
                              client.transferLength > kMaxGameInfoTransfer;
     if (client.transferRefused)
-        m_log.Line("client %u: transfer of kind %u and %u bytes refused (only game "
-                   "information of up to %u bytes)",
-                   client.number, client.transferKind, client.transferLength, kMaxGameInfoTransfer);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: transfer of kind %u and %u bytes refused (only game "
+                         "information of up to %u bytes)",
+                         client.number, client.transferKind, client.transferLength,
+                         kMaxGameInfoTransfer);
 }
 
 void LobbyRules::HandleHuge(ServerClient& client, const CPacket& packet) {
     if (client.transferRefused)
         return;
     if (client.transferKind == kHugeNone) {
-        m_log.Line("client %u: transfer chunk without a start dropped", client.number);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: transfer chunk without a start dropped", client.number);
         return;
     }
     const auto* data = static_cast<const std::uint8_t*>(packet.GetData());
     const std::size_t count = packet.GetDataLength();
     if (client.transfer.size() + count > client.transferLength) {
-        m_log.Line("client %u: transfer longer than announced (%u bytes) dropped", client.number,
-                   client.transferLength);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: transfer longer than announced (%u bytes) dropped",
+                         client.number, client.transferLength);
         client.transferRefused = true;
         return;
     }
@@ -398,13 +442,15 @@ void LobbyRules::HandleGameInfo(ServerClient& client) {
     else if (length == 0)
         refusal = "empty text";
     if (refusal) {
-        m_log.Line("client %u: game information for room %u refused: %s", client.number, number,
-                   refusal);
+        m_log.ClientLine(client.number, m_server.Now(),
+                         "client %u: game information for room %u refused: %s", client.number,
+                         number, refusal);
         return;
     }
     room->parameter.assign(text, length);
     room->started = true;
-    m_log.Line("room %u started by client %u: %s", number, client.number, room->parameter.c_str());
+    m_log.Line("room %u started by client %u: %s", number, client.number,
+               LogText(room->parameter).c_str());
     m_server.Broadcast(CPacketStartGame(number, room->parameter.c_str()));
     for (std::uint16_t n : room->players)
         if (ServerClient* player = m_server.Client(n); player && !(player->away & 0x20)) {

@@ -29,6 +29,7 @@ public:
     const ServerRoom* FindRoom(std::uint16_t number) const;
 
 private:
+    bool Allowed(ServerClient& client, RequestBudget& budget, const char* what);
     void HandleChat(ServerClient& client, const CPacket& packet);
     void HandlePrivate(ServerClient& client, const CPacket& packet);
     void HandleAway(ServerClient& client, const CPacket& packet);

@@ -124,12 +124,13 @@ std::uint16_t LobbyServer::Accept(const std::string& address, Clock::time_point 
                       fromAddress, m_options.maxPerAddress);
     }
     if (why) {
-        m_log.Line("refused connection from %s: %s", address.c_str(), reason);
+        m_log.ClientLine(0, now, "refused connection from %s: %s", LogAddress(address).c_str(),
+                         reason);
         if (refusal) {
             ClientOutput out;
             out.Put(CPacketServerMessage(why));
             out.Flush();
-            refusal->assign(out.Data(), out.Data() + out.Size());
+            *refusal = out.TakeAll();
         }
         return 0;
     }
@@ -138,8 +139,10 @@ std::uint16_t LobbyServer::Accept(const std::string& address, Clock::time_point 
     client.number = number;
     client.address = address;
     client.connectedAt = now;
-    client.chat = ChatRate(m_options.chatLines, m_options.chatBurst, now);
-    m_log.Line("client %u connected from %s", number, address.c_str());
+    client.chat = RequestBudget(m_options.chatLines, m_options.chatBurst, now);
+    client.changes = RequestBudget(m_options.changeRate, m_options.changeBurst, now);
+    client.actions = RequestBudget(m_options.actionRate, m_options.actionBurst, now);
+    m_log.Line("client %u connected from %s", number, LogAddress(address).c_str());
     Send(client, CPacketInit(0, number, limits::kProtocolVersion, 0, 0));
     Settle();
     return number;
@@ -207,7 +210,7 @@ void LobbyServer::Depart(std::uint16_t number, const std::string& why) {
     ServerClient* client = Client(number);
     if (!client)
         return;
-    m_log.Line("client %u (%s) left: %s", number, client->name.c_str(), why.c_str());
+    m_log.Line("client %u (%s) left: %s", number, LogText(client->name).c_str(), why.c_str());
     const bool wasActive = client->state == ServerClient::State::Active;
     const std::uint16_t game = client->game;
     const std::uint16_t channel = client->channel;
@@ -226,10 +229,10 @@ std::vector<std::uint16_t> LobbyServer::TakeWritable() {
 void LobbyServer::Close(std::uint16_t number) {
     ClientOutput& output = m_clients[number]->client.output;
     output.Flush();
-    m_closing.push_back(
-        {number, std::vector<std::uint8_t>(output.Data(), output.Data() + output.Size())});
+    m_closing.push_back({number, output.TakeAll()});
     m_clients[number].reset();
     m_marked[number] = false;
+    m_log.Forget(number);
 }
 
 std::vector<LobbyServer::Closing> LobbyServer::TakeClosing() {
@@ -240,19 +243,29 @@ std::vector<LobbyServer::Closing> LobbyServer::TakeClosing() {
 
 // --- sending --------------------------------------------------------------------
 
-std::size_t LobbyServer::OutputLimit(const ServerClient&) const {
+// A client that has not identified has done nothing that needs more than
+// its greeting and a few confirmations.
+std::size_t LobbyServer::OutputLimit(const ServerClient& client) const {
+    if (client.state == ServerClient::State::Identifying)
+        return std::min<std::size_t>(m_options.maxOutputBytes, kUnidentifiedOutputBytes);
     return m_options.maxOutputBytes;
+}
+
+// Every path that queues output ends here: a client whose output passes its
+// limit is the one dropped.
+void LobbyServer::CheckOutput(ServerClient& client) {
+    if (client.output.Backlog() <= OutputLimit(client))
+        return;
+    m_log.Line("client %u: output limit exceeded (%zu bytes held, limit %zu)", client.number,
+               client.output.Backlog(), OutputLimit(client));
+    Drop(client.number, "does not read its output");
 }
 
 void LobbyServer::Send(ServerClient& to, const CPacket& packet) {
     if (m_marked[to.number])
         return;
     to.output.Put(packet);
-    if (to.output.Backlog() > OutputLimit(to)) {
-        m_log.Line("client %u: output limit exceeded (%zu bytes unsent, limit %zu)", to.number,
-                   to.output.Backlog(), OutputLimit(to));
-        Drop(to.number, "does not read its output");
-    }
+    CheckOutput(to);
 }
 
 void LobbyServer::Broadcast(const CPacket& packet) {
@@ -301,6 +314,7 @@ void LobbyServer::FlowControl(ServerClient& client, std::uint8_t type) {
         return client.output.Confirmed();
     client.output.PutControl(CPacketConfirm(std::uint16_t{0}));
     m_writable.push_back(client.number);
+    CheckOutput(client);
 }
 
 // --- time -----------------------------------------------------------------------
@@ -338,6 +352,7 @@ void LobbyServer::Tick(Clock::time_point now) {
         }
         m_nextPing = now + Seconds(m_options.pingSeconds);
     }
+    m_log.Fold(now);
     Settle();
 }
 
@@ -347,7 +362,7 @@ void LobbyServer::Shutdown() {
     for (std::uint16_t n = 1; n <= kMaxClientNumber; ++n)
         if (ServerClient* client = Client(n)) {
             Tell(*client, "The server is shutting down.");
-            m_log.Line("client %u (%s) closed: shutdown", n, client->name.c_str());
+            m_log.Line("client %u (%s) closed: shutdown", n, LogText(client->name).c_str());
             Close(n);
         }
 }

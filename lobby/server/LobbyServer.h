@@ -97,6 +97,7 @@ private:
     void Depart(std::uint16_t number, const std::string& why);
     void Close(std::uint16_t number);
     std::size_t OutputLimit(const ServerClient& client) const;
+    void CheckOutput(ServerClient& client);
 
     ServerOptions m_options;
     ServerLog& m_log;

@@ -33,6 +33,10 @@ inline constexpr std::uint32_t kMaxGameInfoTransfer = kMaxGameInfoText + 3;
 // one being written.
 inline constexpr std::uint32_t kMinOutputBytes = 64 * 1024;
 
+// Output a client may hold before it has identified: its greeting and the
+// confirmations of a few hundred of its CPacketNotify.
+inline constexpr std::uint32_t kUnidentifiedOutputBytes = 16 * 1024;
+
 // A protected room is announced with this text instead of its password:
 // clients only need to see that there is one.
 inline constexpr const char* kPasswordPlaceholder = "*";

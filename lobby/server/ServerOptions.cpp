@@ -1,9 +1,12 @@
 #include "ServerOptions.h"
 
 #include "ServerLimits.h"
+#include "ServerRecords.h"
+#include "platform/LocaleText.h"
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -18,8 +21,9 @@ bool ReadNumber(const std::string& text, std::uint32_t low, std::uint32_t high,
     return true;
 }
 
-// "ADDR:PORT"; the address may be an IPv4 literal, "*" or "0.0.0.0" for all
-// interfaces, or a host name resolved when listening.
+// "ADDR:PORT"; the address may be an IPv4 literal, an IPv6 literal in
+// brackets ("[::1]:5400", "[::]:5400" for all interfaces), "*" or "0.0.0.0"
+// for all IPv4 interfaces, or a host name resolved when listening.
 bool ReadListen(const std::string& text, ServerOptions& options) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
@@ -27,9 +31,15 @@ bool ReadListen(const std::string& text, ServerOptions& options) {
     std::uint32_t port = 0;
     if (!ReadNumber(text.substr(colon + 1), 0, 65535, port))
         return false;
-    options.listenAddress = text.substr(0, colon);
-    if (options.listenAddress == "*")
-        options.listenAddress = "0.0.0.0";
+    std::string address = text.substr(0, colon);
+    if (address.front() == '[') {
+        if (address.size() < 3 || address.back() != ']')
+            return false;
+        address = address.substr(1, address.size() - 2);
+    } else if (address.find(':') != std::string::npos) {
+        return false; // an IPv6 address without its brackets
+    }
+    options.listenAddress = address == "*" ? "0.0.0.0" : address;
     options.port = static_cast<std::uint16_t>(port);
     return true;
 }
@@ -51,6 +61,11 @@ constexpr NumberOption kNumberOptions[] = {
     {"--presence-interval", &ServerOptions::presenceSeconds, 0, 86400},
     {"--presence-timeout", &ServerOptions::presenceTimeoutSeconds, 1, 3600},
     {"--max-rooms", &ServerOptions::maxRooms, 1, kMaxRoomKeys},
+    {"--change-rate", &ServerOptions::changeRate, 1, 1000},
+    {"--change-burst", &ServerOptions::changeBurst, 1, 10000},
+    {"--action-rate", &ServerOptions::actionRate, 1, 1000},
+    {"--action-burst", &ServerOptions::actionBurst, 1, 10000},
+    {"--log-size", &ServerOptions::logBytes, 64 * 1024, 0xFFFFFFFFu},
 };
 
 ParsedOptions Usage(const std::string& what) {
@@ -62,6 +77,10 @@ ParsedOptions Usage(const std::string& what) {
 
 } // namespace
 
+const char* ServerVersionText() {
+    return "morvex-server " TX_VERSION "\n";
+}
+
 const char* ServerHelpText() {
     return R"(Usage: morvex-server [OPTIONS]
 
@@ -71,12 +90,18 @@ channels and games, join and start games.
 
 Options:
   --listen ADDR:PORT        address and port to listen on (default
-                            127.0.0.1:5400); use 0.0.0.0:PORT or *:PORT to
-                            listen on all interfaces; port 0 picks a free port
-  --name TEXT               name of the default channel (default "Lobby")
+                            127.0.0.1:5400); an IPv6 address goes in brackets
+                            ([::1]:5400); use 0.0.0.0:PORT or *:PORT to listen
+                            on all IPv4 interfaces, [::]:PORT for IPv6; port 0
+                            picks a free port
+  --name TEXT               name of the default channel (default "Lobby"),
+                            in the locale's encoding; no control characters
   --port-file FILE          write the port actually bound to FILE (decimal, one
                             line) once the server listens
   --log FILE                append the log to FILE instead of standard error
+  --log-size BYTES          size at which FILE is renamed to FILE.1 (replacing
+                            the one before) and a new FILE begins (default
+                            16777216, at least 65536)
   --max-output BYTES        unsent output a client may have queued before it is
                             dropped (default 524288, at least 65536)
   --chat-rate N             chat lines (public and private) per second and
@@ -94,11 +119,27 @@ Options:
                             client is dropped (default 30)
   --max-rooms N             rooms at once, default channel included
                             (default and maximum 255)
+  --change-rate N           away changes, rooms opened, entered or left and
+                            games started per second and client (default 2)
+  --change-burst N          such requests a client may send at once (default
+                            20); beyond the rate they are refused, and a
+                            client that goes on a whole burst further is
+                            disconnected
+  --action-rate N           game actions per second and client (default 10)
+  --action-burst N          game actions at once (default 50); beyond them
+                            as for changes
   --help                    show this text
+  --version                 show the version
 
-Log: one line per event on standard error (or --log FILE):
+Every option also takes its value as --opt=VALUE.
+
+Log: one line per event in UTF-8 on standard error (or --log FILE):
   [YYYY-MM-DD hh:mm:ss.mmm] TEXT
 Every refusal (full server, limits, bad packets, denied joins) has its line.
+Lines of one kind about one client are folded: the first in a second is
+written, then "... and N more in the last second". Texts from clients are
+written with control characters, backslashes and quotes escaped (\x0a, \\,
+\"). IPv6 addresses are written [ADDR]:PORT.
 
 Exit status: 0 after a clean shutdown (SIGINT or SIGTERM) or --help,
 1 when the server cannot start (address in use, bad address, log file),
@@ -110,23 +151,31 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     ServerOptions& options = result.options;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        if (flag == "--help") {
-            result.message = ServerHelpText();
+        std::string flag = args[i];
+        if (flag == "--help" || flag == "--version") {
+            result.message = flag == "--help" ? ServerHelpText() : ServerVersionText();
             return result;
         }
-        if (i + 1 >= args.size())
+        std::optional<std::string> inline_;
+        if (const auto equals = flag.find('=');
+            flag.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inline_ = flag.substr(equals + 1);
+            flag.erase(equals);
+        }
+        if (!inline_ && i + 1 >= args.size())
             return Usage(flag.rfind("--", 0) == 0 ? "missing value for " + flag
                                                   : "unknown argument " + flag);
-        const std::string& value = args[++i];
+        const std::string value = inline_ ? *inline_ : args[++i];
         if (flag == "--listen") {
             if (!ReadListen(value, options))
-                return Usage("bad --listen value \"" + value + "\", expected ADDR:PORT");
+                return Usage("bad --listen value \"" + value +
+                             "\", expected ADDR:PORT or [IPV6]:PORT");
         } else if (flag == "--name") {
-            if (value.empty() || value.size() > kMaxRoomName)
+            const std::string name = platform::LocaleToLobby(value);
+            if (name.empty() || name.size() > kMaxRoomName || HasControlCharacters(name))
                 return Usage("--name must have 1 to " + std::to_string(kMaxRoomName) +
-                             " characters");
-            options.channelName = value;
+                             " characters and no control characters");
+            options.channelName = name;
         } else if (flag == "--port-file") {
             options.portFile = value;
         } else if (flag == "--log") {

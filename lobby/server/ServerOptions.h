@@ -11,8 +11,9 @@ struct ServerOptions {
     std::string listenAddress = "127.0.0.1";
     std::uint16_t port = 5400;
     std::string channelName = "Lobby";
-    std::string portFile; // when set, the bound port is written there
-    std::string logFile;  // empty: log lines go to standard error
+    std::string portFile;                       // when set, the bound port is written there
+    std::string logFile;                        // empty: log lines go to standard error
+    std::uint32_t logBytes = 16u * 1024 * 1024; // size of the log file before it is rotated
 
     std::uint32_t maxOutputBytes = 512 * 1024; // unsent output per client
     std::uint32_t chatLines = 5;               // chat lines a client may send per second...
@@ -23,10 +24,20 @@ struct ServerOptions {
     std::uint32_t presenceSeconds = 120;       // interval of presence checks (0x40)
     std::uint32_t presenceTimeoutSeconds = 30; // time to answer a presence check
     std::uint32_t maxRooms = 255;              // rooms at once, the default channel included
+    // Requests that every client hears of: away changes, opening, entering
+    // and leaving rooms, game starts. A person clicks a few times a second
+    // at most; the burst covers a quick series of clicks.
+    std::uint32_t changeRate = 2;
+    std::uint32_t changeBurst = 20;
+    // Actions of a game, heard by its room: a burst when the game starts.
+    std::uint32_t actionRate = 10;
+    std::uint32_t actionBurst = 50;
 };
 
 // Result of reading the command line: run, or leave at once with a status
-// (0 after --help, 2 after wrong usage) and a text for stdout or stderr.
+// (0 after --help or --version, 2 after wrong usage) and a text for stdout
+// or stderr. Every option takes its value as "--opt value" or "--opt=value";
+// --name is converted from the user's locale to the lobby's code page.
 struct ParsedOptions {
     bool run = false;
     int exitStatus = 0;
@@ -36,3 +47,4 @@ struct ParsedOptions {
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args);
 const char* ServerHelpText();
+const char* ServerVersionText();

@@ -16,3 +16,8 @@ bool ServerRoom::Remove(std::uint16_t client) {
         waiting.erase(it);
     return false;
 }
+
+bool HasControlCharacters(std::string_view name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 32; });
+}

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ChatRate.h"
 #include "ClientOutput.h"
+#include "RequestBudget.h"
 
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One connection as the server keeps it; its number is its client number.
@@ -24,7 +25,9 @@ struct ServerClient {
     Clock::time_point nextPresenceCheck{};
     Clock::time_point presenceDeadline{};
     bool presencePending = false;
-    ChatRate chat;
+    RequestBudget chat;
+    RequestBudget changes; // requests that everyone hears of
+    RequestBudget actions; // game actions, heard by the room
     ClientOutput output;
 
     // The game information transfer this client is sending.
@@ -33,6 +36,10 @@ struct ServerClient {
     bool transferRefused = false;
     std::vector<std::uint8_t> transfer;
 };
+
+// The character rule of client and room names: none below 32, so no name
+// can break a line of a client's list or of the log.
+bool HasControlCharacters(std::string_view name);
 
 // A channel or game room.
 struct ServerRoom {

@@ -4,12 +4,15 @@
 #include "ServerLog.h"
 #include "ServerOptions.h"
 
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // --name comes in the user's locale.
+    std::setlocale(LC_CTYPE, "");
     const ParsedOptions parsed =
         ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.run) {
@@ -20,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const ServerOptions& options = parsed.options;
     ServerLog log;
-    if (!options.logFile.empty() && !log.OpenFile(options.logFile)) {
+    if (!options.logFile.empty() && !log.OpenFile(options.logFile, options.logBytes)) {
         std::fprintf(stderr, "morvex-server: cannot open log file %s\n", options.logFile.c_str());
         return 1;
     }
@@ -42,7 +45,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    log.Line("morvex-server ready, default channel \"%s\"", options.channelName.c_str());
+    log.Line("morvex-server ready, default channel \"%s\"", LogText(options.channelName).c_str());
     server.Run();
     return 0;
 }

@@ -268,3 +268,44 @@ TEST_F(Lobby, CommandLineClientAndServerLifecycle) {
     EXPECT_NE(log.find("SIGTERM received"), std::string::npos);
     EXPECT_NE(log.find("client 2 (alice) closed: shutdown"), std::string::npos);
 }
+
+TEST_F(Lobby, FloodingClientIsDroppedAndTheOthersServed) {
+    Start();
+    Player& alice = Connect("alice");
+    Player& bob = Connect("bob");
+
+    // A raw client that identifies and then toggles its away state as fast
+    // as it can, in one write.
+    const int raw = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(server->Port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::uint8_t init[19]; // the bundle of CPacketInit
+    ASSERT_EQ(recv(raw, init, sizeof init, MSG_WAITALL), 19);
+    const auto self = static_cast<std::uint16_t>(init[5] | init[6] << 8);
+    CPacketID id(self, 0, "mallory");
+    std::vector<std::uint8_t> bytes{1};
+    bytes.insert(bytes.end(), id.GetBuffer(), id.GetBuffer() + id.GetSize());
+    for (int i = 0; i < 40; ++i) {
+        bytes.push_back(200);
+        for (int k = 0; k < 200; ++k) {
+            CPacketAway away(self, k % 2 ? 0 : 0x10);
+            bytes.insert(bytes.end(), away.GetBuffer(), away.GetBuffer() + away.GetSize());
+        }
+    }
+    ASSERT_EQ(send(raw, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+    EXPECT_TRUE(Sees(alice, "EXIT " + std::to_string(self)));
+    char sink[4096];
+    ssize_t got = 1;
+    while (got > 0)
+        got = recv(raw, sink, sizeof sink, 0); // the server closed it
+    close(raw);
+
+    alice.Do("say noch da");
+    EXPECT_TRUE(Sees(bob, "CHAT 1 noch da"));
+    EXPECT_TRUE(Sees(alice, "CHAT 1 noch da"));
+    EXPECT_NE(server->Log().find("exceeds its request budget"), std::string::npos);
+}

@@ -52,9 +52,7 @@ void LobbyHarness::Advance(std::chrono::milliseconds step) {
 
 std::vector<std::uint8_t> LobbyHarness::TakeBytes(std::uint16_t client) {
     if (ClientOutput* output = lobby.Output(client)) {
-        std::vector<std::uint8_t> bytes(output->Data(), output->Data() + output->Size());
-        output->Consume(bytes.size());
-        return bytes;
+        return output->TakeAll();
     }
     auto it = m_lastBytes.find(client);
     if (it == m_lastBytes.end())

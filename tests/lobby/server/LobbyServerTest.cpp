@@ -147,7 +147,12 @@ TEST(LobbyServer, DeniedJoinsCarryTheirReasons) {
         EXPECT_EQ(h.Take(bob), Lines({c.expected})) << c.room << " " << c.password;
         EXPECT_EQ(h.Take(carol), Lines()); // nobody else hears of it
     }
-    EXPECT_TRUE(h.Logged("client 2: join of room 3 denied (reason 11)"));
+    // One line of the kind a second; the rest are counted.
+    EXPECT_TRUE(h.Logged("client 2: join of room 3 denied (reason 14)"));
+    EXPECT_FALSE(h.Logged("client 2: join of room 3 denied (reason 11)"));
+    h.Advance(1s);
+    EXPECT_TRUE(h.Logged(
+        "client 2: join of room 77 denied (reason 13) \u2026 and 4 more in the last second"));
 }
 
 TEST(LobbyServer, WaitingListFillsFreedPlaces) {
@@ -209,6 +214,7 @@ TEST(LobbyServer, OversizedOrForeignTransfersAreRefused) {
     h.Send(host, CPacketCreateGame(host, 0, 3, 0, "match", ""));
     h.Send(host, CPacketHugeStart(host, kHugeGameInfo, 0x7FFFFFFF, ""));
     EXPECT_TRUE(h.Logged("transfer of kind 10 and 2147483647 bytes refused"));
+    h.Advance(1s);
     h.Send(host, CPacketHugeStart(host, kHugeFile, 10, "x.exe"));
     EXPECT_TRUE(h.Logged("transfer of kind 1 and 10 bytes refused"));
     const std::uint8_t chunk[10] = {2, 0, 'a', 0};
@@ -218,12 +224,22 @@ TEST(LobbyServer, OversizedOrForeignTransfersAreRefused) {
 }
 
 TEST(LobbyServer, MalformedInputClosesOnlyThatClient) {
-    const std::vector<std::vector<std::uint8_t>> bad = {
+    std::vector<std::vector<std::uint8_t>> bad = {
         {1, 21, 3, 2, 0, 'h'},     // message without its NUL
         {1, 0, 0},                 // empty packet inside a bundle
         {1, 32, 3, 0x90, 0x01, 0}, // client number 400
         {1, 21, 4, 1, 0, 'x', 0},  // names client 1 as its sender
     };
+    // Length bytes 254 and 255: longer than a packet may be, even where the
+    // type's own test would pass (user data of client 2).
+    for (std::uint8_t length : {254, 255}) {
+        std::vector<std::uint8_t> tooLong(3u + length, 0);
+        tooLong[0] = 1;
+        tooLong[1] = 200;
+        tooLong[2] = length;
+        tooLong[3] = 2;
+        bad.push_back(tooLong);
+    }
     for (const auto& bytes : bad) {
         LobbyHarness h;
         const auto alice = h.Login("alice");
