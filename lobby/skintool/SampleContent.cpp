@@ -27,6 +27,16 @@ void fillChat(ChatPane& chat) {
     chat.addLine("Dietrich has joined the channel.", 2, system, 0, "", -1);
     chat.addLine("Prices of cloth in Visby are rising again.", 0, message, 0, "Dietrich",
                  kSenderColor);
+    // More than the pane holds, so its scroll bar shows a thumb.
+    chat.addLine("Then I'll sell mine in Riga.", 0, message, 0, "Elke", kSenderColor);
+    chat.addLine("Frederik has joined the channel.", 2, system, 0, "", -1);
+    chat.addLine("Anyone seen the pirates near Gotland?", 0, message, 0, "Frederik", kSenderColor);
+    chat.addLine("Only their sails, far off.", 0, message, 0, "Anna", kSenderColor);
+    chat.addLine("Gesa has joined the channel.", 2, system, 0, "", -1);
+    chat.addLine("Good evening! Is the Baltic run still open?", 0, message, 0, "Gesa",
+                 kSenderColor);
+    chat.addLine("One seat left, come aboard.", 0, message, 0, "Bertram", kSenderColor);
+    chat.addLine("Hinrich has joined the channel.", 2, system, 0, "", -1);
 }
 
 void fillLists(Skin& skin) {

@@ -286,6 +286,11 @@ Canvas background() {
         if (b.header)
             c.verticalGradient(b.x + 2, b.y + 2, b.w - 4, 18, kHeader, kBar);
     }
+    // The track of the chat's scroll bar, along the chat's right edge: the
+    // bar draws only its arrows and thumb over it.
+    c.fill(396, 36, 16, 254, Rgb{18, 44, 66});
+    c.fill(396, 36, 1, 254, kDark);
+    c.fill(411, 36, 1, 254, kLight);
     // Faint compass rose behind the chat text.
     for (int a = 0; a < 360; a += 2) {
         double r = a * 3.14159265358979 / 180;
@@ -411,9 +416,11 @@ Indexed shape() {
     return img;
 }
 
-// One frame of the information panel's animation: a ship on the waves.
+// One frame of the information panel's animation: a ship on the waves. It
+// covers the panel's sunken box inside its border (drawn 16 pixels left of
+// the panel's x).
 Indexed seaFrame(int frame, int frames) {
-    const int w = 384, h = 128;
+    const int w = 402, h = 132;
     Indexed img(w, h);
     for (int i = 0; i < 32; ++i)
         img.palette.push_back(mix(Rgb{18, 40, 70}, Rgb{120, 170, 200}, i / 31.0)); // sky
