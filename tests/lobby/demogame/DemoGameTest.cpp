@@ -1,13 +1,12 @@
 #include "DemoArguments.h"
 #include "DemoScript.h"
+#include "GameRun.h"
 #include "TempDir.h"
 #include "TestData.h"
 #include "platform/PollDriver.h"
 #include "platform/feedback/FeedbackListener.h"
-#include "platform/process/GameProcess.h"
 #include "platform/process/GameStartPlan.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -104,20 +103,8 @@ protected:
         EXPECT_TRUE(plan) << error;
         if (!plan)
             return -1;
-        std::atomic<bool> ended = false;
-        std::atomic<int> status = -1;
-        platform::GameProcess game;
-        EXPECT_TRUE(game.Start(
-            *plan, [&](int s) { status = s, ended = true; }, error))
-            << error;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!ended && std::chrono::steady_clock::now() < deadline)
-            m_driver.RunOnce(50);
-        // Messages that arrived just before the end.
-        while (m_driver.RunOnce(100) > 0) {
-        }
-        game.Terminate();
-        game.Join();
+        int status = RunGameToEnd(*plan, m_driver, std::chrono::seconds(60), error);
+        EXPECT_NE(status, -1) << error;
         return status;
     }
 
