@@ -11,6 +11,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <fcntl.h>
 #include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -90,17 +91,22 @@ void MeasureBareStart(benchmark::State& state, const platform::GameStartPlan& pl
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
+    // The version line goes nowhere.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
         auto start = Clock::now();
         pid_t pid = -1;
-        if (posix_spawn(&pid, plan.program.c_str(), nullptr, nullptr, argv.data(), envp.data()) !=
+        if (posix_spawn(&pid, plan.program.c_str(), &quiet, nullptr, argv.data(), envp.data()) !=
             0) {
             state.SkipWithError("cannot start");
-            return;
+            break;
         }
         waitpid(pid, nullptr, 0);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    posix_spawn_file_actions_destroy(&quiet);
 }
 
 platform::GameStartRequest DemoGame(const std::string& arguments) {

@@ -16,8 +16,7 @@
 #include <thread>
 
 #ifdef MORVEX_DEMO_WINDOW
-int RunDemoWindow(int argc, char** argv, const DemoArguments& arguments,
-                  feedback::FeedbackClient& lobby);
+#include "DemoWindow.h"
 #endif
 
 namespace demogame {
