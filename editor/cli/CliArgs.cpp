@@ -22,6 +22,8 @@ CliArgs ParseCliArgs(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             args.help = true;
+        } else if (arg == "--version") {
+            args.version = true;
         } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
             const auto equals = arg.find('=');
             const std::string flag = arg.substr(0, equals);

@@ -12,6 +12,7 @@ struct CliArgs {
     std::string command;             // empty when none was given
     std::optional<std::string> data; // --data DIR
     bool help = false;
+    bool version = false;
     std::vector<std::string> files;            // the command's file names, in order
     std::map<std::string, std::string> values; // --towns N, --seed S
     std::vector<std::string> switches;         // --random

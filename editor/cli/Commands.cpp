@@ -52,6 +52,7 @@ Options:
                it becomes the working directory. Default: the program's folder.
                Accepted before or after the command name.
   --help       this text, or the command's own with a command name
+  --version    the version
 Every option may also be written --option=VALUE.
 
 File names are taken relative to the directory the tool was started in.
@@ -318,8 +319,13 @@ std::string LoadMap(CTessaroDoc& doc, const std::filesystem::path& file,
     if (!bytes)
         return "cannot read " + Name(file) + ": " + why;
     if (kind == MapKind::Tsd) {
-        if (!doc.LoadDocument(*bytes))
+        if (!doc.LoadDocument(*bytes)) {
+            // The first byte is the town count.
+            if (!bytes->empty() && (*bytes)[0] > kMaxTowns)
+                return Name(file) + ": " + std::to_string((*bytes)[0]) +
+                       " towns, more than 40 (not an editor map)";
             return Name(file) + ": not a readable editor map (damaged or cut short)";
+        }
         return {};
     }
     const GmfImportReport report = doc.ImportGameMap(*bytes);

@@ -44,6 +44,10 @@ std::string CheckUsage(const CliArgs& args) {
 
 int main(int argc, char** argv) {
     const CliArgs args = ParseCliArgs(argc, argv);
+    if (args.version && args.error.empty()) {
+        std::printf("tessaro-cli %s\n", TX_VERSION);
+        return kExitOk;
+    }
     if (args.help && args.error.empty()) {
         const char* help = CommandHelp(args.command);
         if (help) {

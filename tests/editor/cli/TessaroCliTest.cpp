@@ -236,6 +236,11 @@ TEST_F(CliTest, ReadFailuresSayWhy) {
         EXPECT_EQ(run.err,
                   "tessaro-cli: cannot read " + (start / c.file).string() + c.reason + "\n");
     }
+    testsupport::WriteBytes(start / "viele.tsd", {41, 0, 0});
+    const CliRun run = Cli({"--data", data.string(), "info", "viele.tsd"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("viele.tsd: 41 towns, more than 40"), std::string::npos) << run.err;
+    EXPECT_EQ(Cli({"--version"}).out.rfind("tessaro-cli ", 0), 0u);
 }
 
 TEST_F(CliTest, UnreadableAndDamagedFilesGiveOneLine) {
