@@ -1,11 +1,23 @@
-// Load on morvex-server over loopback: 399 clients in the default channel,
-// a steady rate of chat lines in total (every line fanned out to all 399),
-// then the figures: delivery latency (p50, p99, max), lines lost, the
-// server's CPU use from /proc/<pid>/stat, and whether a 400th connection is
-// refused without disturbing the others.
+// Load on morvex-server over loopback.
 //
-// Usage: bench_lobby_server [--server PATH] [--clients N] [--rate LINES/S]
-//                           [--seconds S]
+// Plain run: 399 clients in the default channel, a steady rate of chat lines
+// in total (every line fanned out to all 399), then the figures: delivery
+// latency (p50, p99, max), lines lost, the server's CPU use from
+// /proc/<pid>/stat, and whether a 400th connection is refused without
+// disturbing the others. Target: p99 under 10 ms, nothing lost.
+//
+// Mixed run (--mixed): 300 honest clients chatting 100 lines per second in
+// total while 50 hostile clients attack in a loop (away flood, room churn,
+// both confirming at once, and a CPacketNotify flood that never reads),
+// reconnecting whenever the server drops them. Clients are spread over
+// 127.0.0.x source addresses (the server allows 32 per address). Figures:
+// lines lost, honest clients dropped, latency of honest lines, server CPU,
+// peak resident memory and the resident size once the attackers are gone,
+// log growth. Targets: none lost, none dropped, p99 under 50 ms, peak under
+// 64 MB, log growth under 256 KB/s.
+//
+// Usage: bench_lobby_server [--mixed] [--server PATH] [--clients N]
+//                           [--hostile N] [--rate LINES/S] [--seconds S]
 #include "net/BundleReceiver.h"
 #include "net/Packets.h"
 
@@ -17,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,8 +103,16 @@ void Flush(Client& client) {
     }
 }
 
-int Connect(std::uint16_t port) {
+// Connects from 127.0.0.`source` (1 is the usual loopback address).
+int Connect(std::uint16_t port, unsigned source = 1) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK - 1 + source);
+    if (source != 1 && bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        close(fd);
+        return -1;
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -190,189 +211,488 @@ double Percentile(std::vector<double>& values, double p) {
     return values[index];
 }
 
-} // namespace
+// A line of /proc/<pid>/status in kB ("VmRSS:", "VmHWM:").
+long StatusKb(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(field));
+    return 0;
+}
 
-int main(int argc, char** argv) {
-    std::string server =
-        (std::filesystem::path(argv[0]).parent_path() / "../bin/morvex-server").string();
-    int clients = 399;
-    double rate = 200;
-    double seconds = 10;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string flag = argv[i];
-        if (flag == "--server")
-            server = argv[i + 1];
-        else if (flag == "--clients")
-            clients = std::atoi(argv[i + 1]);
-        else if (flag == "--rate")
-            rate = std::atof(argv[i + 1]);
-        else if (flag == "--seconds")
-            seconds = std::atof(argv[i + 1]);
-    }
+std::uintmax_t FileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+struct Server {
+    pid_t pid = 0;
+    std::uint16_t port = 0;
+};
+
+Server StartServer(const std::string& path, std::vector<std::string> args) {
     const auto portFile =
         std::filesystem::temp_directory_path() / ("morvex-bench-port-" + std::to_string(getpid()));
-    std::vector<std::string> args = {server,        "--listen",          "127.0.0.1:0",
-                                     "--port-file", portFile.string(),   "--log",
-                                     "/dev/null",   "--max-per-address", "399"};
-    std::vector<char*> argvServer;
+    args.insert(args.begin(), {path, "--listen", "127.0.0.1:0", "--port-file", portFile.string()});
+    std::vector<char*> argv;
     for (auto& a : args)
-        argvServer.push_back(a.data());
-    argvServer.push_back(nullptr);
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     // The server runs in a session of its own, as a daemon would, so that
     // the scheduler does not count it and the generator as one job.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = 0;
+    Server server;
     const int spawned =
-        posix_spawn(&pid, server.c_str(), nullptr, &attributes, argvServer.data(), environ);
+        posix_spawn(&server.pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
-        std::fprintf(stderr, "cannot start %s\n", server.c_str());
-        return 1;
+        std::fprintf(stderr, "cannot start %s\n", path.c_str());
+        server.pid = 0;
+        return server;
     }
-    std::uint16_t port = 0;
-    for (int i = 0; i < 200 && !port; ++i) {
+    for (int i = 0; i < 200 && !server.port; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::ifstream in(portFile);
         unsigned value = 0;
         if (in >> value)
-            port = static_cast<std::uint16_t>(value);
+            server.port = static_cast<std::uint16_t>(value);
     }
     std::filesystem::remove(portFile);
-    if (!port) {
+    if (!server.port) {
         std::fprintf(stderr, "server did not start\n");
-        kill(pid, SIGKILL);
-        return 1;
+        kill(server.pid, SIGKILL);
+        waitpid(server.pid, nullptr, 0);
+        server.pid = 0;
+    }
+    return server;
+}
+
+int StopServer(const Server& server) {
+    kill(server.pid, SIGTERM);
+    int status = 0;
+    waitpid(server.pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The honest clients of a run: they log in, read everything, answer like
+// the client library and time the chat lines.
+class Crowd {
+public:
+    explicit Crowd(std::uint16_t port) : m_port(port), m_epoll(epoll_create1(0)) {}
+    ~Crowd() {
+        for (auto& c : all)
+            if (c->fd >= 0)
+                close(c->fd);
+        close(m_epoll);
     }
 
-    const int epoll = epoll_create1(0);
-    std::vector<std::unique_ptr<Client>> all;
-    Figures figures;
-    auto pump = [&](int timeoutMs) {
+    bool Join(int clients, unsigned perAddress, unsigned firstSource) {
+        for (int i = 0; i < clients; ++i) {
+            auto client = std::make_unique<Client>();
+            client->fd = Connect(m_port, firstSource + static_cast<unsigned>(i) / perAddress);
+            if (client->fd < 0) {
+                std::fprintf(stderr, "connection %d failed\n", i + 1);
+                return false;
+            }
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u32 = static_cast<std::uint32_t>(all.size());
+            epoll_ctl(m_epoll, EPOLL_CTL_ADD, client->fd, &event);
+            all.push_back(std::move(client));
+            Pump(0);
+        }
+        // Everyone has seen everyone enter the channel.
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        auto allIn = [&] {
+            return std::all_of(all.begin(), all.end(), [&](const auto& c) {
+                return c->selects >= static_cast<std::size_t>(clients);
+            });
+        };
+        while (!allIn() && Clock::now() < deadline)
+            Pump(50);
+        if (!allIn())
+            std::fprintf(stderr, "not every client logged in\n");
+        return allIn();
+    }
+
+    void Pump(int timeoutMs) {
         epoll_event events[128];
-        const int count = epoll_wait(epoll, events, 128, timeoutMs);
+        const int count = epoll_wait(m_epoll, events, 128, timeoutMs);
         for (int i = 0; i < count; ++i)
             ReadFrom(*all[events[i].data.u32], figures);
-    };
-    for (int i = 0; i < clients; ++i) {
-        auto client = std::make_unique<Client>();
-        client->fd = Connect(port);
-        if (client->fd < 0) {
-            std::fprintf(stderr, "connection %d failed\n", i + 1);
-            return 1;
-        }
-        epoll_event event{};
-        event.events = EPOLLIN;
-        event.data.u32 = static_cast<std::uint32_t>(all.size());
-        epoll_ctl(epoll, EPOLL_CTL_ADD, client->fd, &event);
-        all.push_back(std::move(client));
-        pump(0);
-    }
-    // Everyone has seen everyone enter the channel.
-    const auto loginDeadline = Clock::now() + std::chrono::seconds(30);
-    auto allIn = [&] {
-        return std::all_of(all.begin(), all.end(), [&](const auto& c) {
-            return c->selects >= static_cast<std::size_t>(clients);
-        });
-    };
-    while (!allIn() && Clock::now() < loginDeadline)
-        pump(50);
-    if (!allIn()) {
-        std::fprintf(stderr, "not every client logged in\n");
-        kill(pid, SIGKILL);
-        return 1;
     }
 
-    // The 400th connection: refused with a message, the others undisturbed.
-    bool refused = false;
-    if (clients == 399) {
-        const int extra = Connect(port);
-        std::uint8_t buffer[512];
-        std::size_t total = 0;
-        timeval wait{2, 0};
-        setsockopt(extra, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        for (;;) {
-            const ssize_t got = recv(extra, buffer + total, sizeof buffer - total, 0);
-            if (got <= 0) {
-                refused = got == 0;
-                break;
+    // Sends `lines` chat lines at `rate` in total, round robin; `between`
+    // runs whenever the generator waits.
+    void Chat(std::size_t lines, double rate, const std::function<void()>& between) {
+        figures.receivedPerLine.assign(lines, 0);
+        figures.latencyMs.reserve(lines * all.size());
+        const auto start = Clock::now();
+        const auto interval = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
+        for (std::size_t line = 0; line < lines; ++line) {
+            const auto due = start + interval * static_cast<std::int64_t>(line);
+            while (Clock::now() < due) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now())
+                        .count();
+                Pump(static_cast<int>(std::clamp<long long>(left, 0, 5)));
+                if (between)
+                    between();
             }
-            total += static_cast<std::size_t>(got);
+            Client& sender = *all[line % all.size()];
+            char text[64];
+            std::snprintf(text, sizeof text, "L%zu %lld", line, static_cast<long long>(NowNs()));
+            Queue(sender, CPacketMessage(sender.number, text));
+            Flush(sender);
         }
-        close(extra);
-        std::vector<std::string> texts;
-        PacketSink sink([&](const CPacket& p) {
-            if (p.GetType() == kPacketServerMessage)
-                texts.push_back(p.GetMessageText());
-        });
-        BundleReceiver receiver(BundleReceiver::OnInvalid::Skip, &g_quiet);
-        receiver.Feed(buffer, total, sink, false);
-        refused = refused && texts.size() == 1;
-        std::printf("400th connection: %s (%s)\n", refused ? "refused" : "NOT refused",
-                    texts.empty() ? "no message" : texts[0].c_str());
     }
 
-    const std::size_t lines = static_cast<std::size_t>(rate * seconds);
-    figures.receivedPerLine.assign(lines, 0);
-    figures.latencyMs.reserve(lines * all.size());
-    const double cpuStart = CpuSeconds(pid);
-    const double ownCpuStart = CpuSeconds(0);
-    const auto start = Clock::now();
-    const auto interval = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / rate));
-    for (std::size_t line = 0; line < lines; ++line) {
-        const auto due = start + interval * static_cast<std::int64_t>(line);
-        while (Clock::now() < due) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(due - Clock::now()).count();
-            pump(static_cast<int>(std::max<long long>(0, left)));
-        }
-        Client& sender = *all[line % all.size()];
-        char text[64];
-        std::snprintf(text, sizeof text, "L%zu %lld", line, static_cast<long long>(NowNs()));
-        Queue(sender, CPacketMessage(sender.number, text));
-        Flush(sender);
-    }
-    const auto sendEnd = Clock::now();
-    const double cpuEnd = CpuSeconds(pid);
-    const double ownCpuEnd = CpuSeconds(0);
     // Lines still under way are waited for; what has not arrived after 20 s
     // counts as lost.
-    const auto drainDeadline = Clock::now() + std::chrono::seconds(20);
-    while (figures.latencyMs.size() < lines * all.size() && Clock::now() < drainDeadline)
-        pump(50);
+    void Drain(std::size_t lines) {
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        while (figures.latencyMs.size() < lines * all.size() && Clock::now() < deadline)
+            Pump(50);
+    }
 
-    const double wall = std::chrono::duration<double>(sendEnd - start).count();
-    std::size_t expected = lines * all.size();
-    std::size_t received = figures.latencyMs.size();
-    std::size_t closedClients = static_cast<std::size_t>(
-        std::count_if(all.begin(), all.end(), [](const auto& c) { return c->closed; }));
-    const double p50 = Percentile(figures.latencyMs, 0.50);
-    const double p99 = Percentile(figures.latencyMs, 0.99);
-    const double max = figures.latencyMs.empty()
-                           ? 0
-                           : *std::max_element(figures.latencyMs.begin(), figures.latencyMs.end());
+    std::size_t Dropped() const {
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [](const auto& c) { return c->closed; }));
+    }
+
+    std::vector<std::unique_ptr<Client>> all;
+    Figures figures;
+
+private:
+    std::uint16_t m_port;
+    int m_epoll;
+};
+
+struct Latency {
+    double p50, p99, max;
+};
+
+Latency Measure(std::vector<double>& latencyMs) {
+    Latency l{Percentile(latencyMs, 0.50), Percentile(latencyMs, 0.99), 0};
+    if (!latencyMs.empty())
+        l.max = *std::max_element(latencyMs.begin(), latencyMs.end());
+    return l;
+}
+
+// The 400th connection: refused with a message, the others undisturbed.
+bool FourHundredthRefused(std::uint16_t port) {
+    const int extra = Connect(port);
+    std::uint8_t buffer[512];
+    std::size_t total = 0;
+    bool refused = false;
+    timeval wait{2, 0};
+    setsockopt(extra, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    for (;;) {
+        const ssize_t got = recv(extra, buffer + total, sizeof buffer - total, 0);
+        if (got <= 0) {
+            refused = got == 0;
+            break;
+        }
+        total += static_cast<std::size_t>(got);
+    }
+    close(extra);
+    std::vector<std::string> texts;
+    PacketSink sink([&](const CPacket& p) {
+        if (p.GetType() == kPacketServerMessage)
+            texts.push_back(p.GetMessageText());
+    });
+    BundleReceiver receiver(BundleReceiver::OnInvalid::Skip, &g_quiet);
+    receiver.Feed(buffer, total, sink, false);
+    refused = refused && texts.size() == 1;
+    std::printf("400th connection: %s (%s)\n", refused ? "refused" : "NOT refused",
+                texts.empty() ? "no message" : texts[0].c_str());
+    return refused;
+}
+
+int RunPlain(const std::string& path, int clients, double rate, double seconds) {
+    const Server server = StartServer(path, {"--log", "/dev/null", "--max-per-address", "399"});
+    if (!server.pid)
+        return 1;
+    Crowd crowd(server.port);
+    if (!crowd.Join(clients, 399, 1)) {
+        kill(server.pid, SIGKILL);
+        return 1;
+    }
+    const bool refused = clients == 399 && FourHundredthRefused(server.port);
+
+    const std::size_t lines = static_cast<std::size_t>(rate * seconds);
+    const double cpuStart = CpuSeconds(server.pid);
+    const double ownCpuStart = CpuSeconds(0);
+    const auto start = Clock::now();
+    crowd.Chat(lines, rate, nullptr);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = CpuSeconds(server.pid) - cpuStart;
+    const double ownCpu = CpuSeconds(0) - ownCpuStart;
+    crowd.Drain(lines);
+
+    const std::size_t expected = lines * crowd.all.size();
+    const std::size_t received = crowd.figures.latencyMs.size();
+    const std::size_t dropped = crowd.Dropped();
+    const Latency l = Measure(crowd.figures.latencyMs);
     std::printf("clients: %zu in the default channel, %zu disconnected during the run\n",
-                all.size(), closedClients);
+                crowd.all.size(), dropped);
     std::printf("chat lines sent: %zu in %.2f s (%.1f lines/s)\n", lines, wall, lines / wall);
     std::printf("deliveries: %zu of %zu expected, lost: %zu\n", received, expected,
                 expected - std::min(expected, received));
-    std::printf("delivery latency: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", p50, p99, max);
-    std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", (cpuEnd - cpuStart) / wall,
-                cpuEnd - cpuStart, wall);
-
-    std::printf("load generator CPU: %.3f cores\n", (ownCpuEnd - ownCpuStart) / wall);
-
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::printf("server exit status after SIGTERM: %d\n",
-                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-    for (auto& c : all)
-        close(c->fd);
+    std::printf("delivery latency: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", l.p50, l.p99, l.max);
+    std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", cpu / wall, cpu, wall);
+    std::printf("load generator CPU: %.3f cores\n", ownCpu / wall);
+    std::printf("server exit status after SIGTERM: %d\n", StopServer(server));
     const bool ok =
-        received == expected && p99 < 50 && closedClients == 0 && (clients != 399 || refused);
-    std::printf("targets (p99 < 50 ms, none lost, 400th refused, none disturbed): %s\n",
+        received == expected && l.p99 < 10 && dropped == 0 && (clients != 399 || refused);
+    std::printf("targets (p99 < 10 ms, none lost, 400th refused, none disturbed): %s\n",
                 ok ? "met" : "MISSED");
     return ok ? 0 : 1;
+}
+
+// One hostile client: it attacks as soon as it has its number, as fast as
+// the generator lets it, and comes back whenever it is dropped.
+struct Hostile {
+    enum Kind { AwayFlood, RoomChurn, NotifyFlood };
+    Kind kind = AwayFlood;
+    unsigned source = 0;
+    int fd = -1;
+    std::uint16_t number = 0;
+    int step = 0;
+    std::size_t drops = 0;
+    Clock::time_point retry{};
+    std::unique_ptr<BundleReceiver> receiver;
+    std::vector<std::uint8_t> out;
+};
+
+class Attack {
+public:
+    Attack(std::uint16_t port, int count, unsigned firstSource) : m_port(port) {
+        for (int i = 0; i < count; ++i) {
+            Hostile h;
+            h.kind = static_cast<Hostile::Kind>(i % 3);
+            h.source = firstSource + static_cast<unsigned>(i) / 10;
+            m_all.push_back(std::move(h));
+        }
+    }
+    ~Attack() { Stop(); }
+
+    // One round: every hostile client reads what it reads and sends a batch.
+    void Round() {
+        for (Hostile& h : m_all) {
+            if (h.fd < 0 && Clock::now() >= h.retry)
+                Reconnect(h);
+            if (h.fd < 0)
+                continue;
+            if (!h.number || h.kind != Hostile::NotifyFlood)
+                Read(h);
+            if (h.fd >= 0 && h.number)
+                Batch(h);
+            if (h.fd >= 0)
+                Write(h);
+        }
+    }
+
+    void Stop() {
+        for (Hostile& h : m_all)
+            if (h.fd >= 0) {
+                close(h.fd);
+                h.fd = -1;
+            }
+    }
+
+    std::size_t Drops() const {
+        std::size_t drops = 0;
+        for (const Hostile& h : m_all)
+            drops += h.drops;
+        return drops;
+    }
+
+private:
+    void Reconnect(Hostile& h) {
+        h.fd = Connect(m_port, h.source);
+        if (h.fd < 0)
+            return;
+        fcntl(h.fd, F_SETFL, O_NONBLOCK);
+        h.number = 0;
+        h.step = 0;
+        h.receiver = std::make_unique<BundleReceiver>(BundleReceiver::OnInvalid::Skip, &g_quiet);
+        h.out.clear();
+    }
+
+    // A dropped attacker comes back after a short pause, so that the
+    // generator spends its time on the honest clients it measures.
+    void Lost(Hostile& h) {
+        close(h.fd);
+        h.fd = -1;
+        ++h.drops;
+        h.retry = Clock::now() + std::chrono::milliseconds(100);
+    }
+
+    // Only the greeting and flow control matter to an attacker.
+    void Read(Hostile& h) {
+        const ssize_t got = recv(h.fd, h.receiver->Space(), h.receiver->SpaceSize(), MSG_DONTWAIT);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK))
+            return Lost(h);
+        if (got < 0)
+            return;
+        PacketSink sink([&](const CPacket& p) {
+            if (p.GetType() == kPacketInit && !h.number) {
+                h.number = p.GetAssignedNumber();
+                char name[16];
+                std::snprintf(name, sizeof name, "h%u", h.number);
+                Put(h, CPacketID(h.number, 0, name));
+            } else if (p.GetType() == kPacketNotify) {
+                Put(h, CPacketConfirm(h.number));
+            }
+        });
+        h.receiver->Process(static_cast<std::size_t>(got), sink, false);
+    }
+
+    void Batch(Hostile& h) {
+        for (int i = 0; i < 20; ++i, ++h.step) {
+            switch (h.kind) {
+            case Hostile::AwayFlood:
+                Put(h, CPacketAway(h.number, h.step % 2 ? 0 : 0x10));
+                break;
+            case Hostile::RoomChurn:
+                if (h.step % 2)
+                    Put(h, CPacketGameSelect(h.number, 1, 0, ""));
+                else
+                    Put(h, CPacketCreateGame(h.number, 0, 0, 0, "churn", ""));
+                break;
+            case Hostile::NotifyFlood:
+                Put(h, CPacketNotify(h.number));
+                break;
+            }
+        }
+    }
+
+    void Put(Hostile& h, const CPacket& packet) {
+        if (h.out.size() > 65536)
+            return; // the socket does not take more now
+        h.out.push_back(1);
+        h.out.insert(h.out.end(), packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
+    }
+
+    void Write(Hostile& h) {
+        if (h.out.empty())
+            return;
+        const ssize_t sent = send(h.fd, h.out.data(), h.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            return Lost(h);
+        if (sent > 0)
+            h.out.erase(h.out.begin(), h.out.begin() + sent);
+    }
+
+    std::uint16_t m_port;
+    std::vector<Hostile> m_all;
+};
+
+int RunMixed(const std::string& path, int clients, int hostile, double rate, double seconds) {
+    const std::string log =
+        (std::filesystem::temp_directory_path() / ("morvex-bench-log-" + std::to_string(getpid())))
+            .string();
+    const Server server = StartServer(path, {"--log", log, "--log-size", "1073741824"});
+    if (!server.pid)
+        return 1;
+    Crowd crowd(server.port);
+    // Honest clients from 127.0.0.10 on, 30 to an address.
+    if (!crowd.Join(clients, 30, 10)) {
+        kill(server.pid, SIGKILL);
+        return 1;
+    }
+    const long baseKb = StatusKb(server.pid, "VmRSS:");
+    const std::uintmax_t logStart = FileSize(log);
+    // Hostile clients from 127.0.0.100 on, 10 to an address.
+    Attack attack(server.port, hostile, 100);
+
+    const std::size_t lines = static_cast<std::size_t>(rate * seconds);
+    const double cpuStart = CpuSeconds(server.pid);
+    const double ownCpuStart = CpuSeconds(0);
+    const auto start = Clock::now();
+    crowd.Chat(lines, rate, [&] { attack.Round(); });
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = CpuSeconds(server.pid) - cpuStart;
+    const double ownCpu = CpuSeconds(0) - ownCpuStart;
+    const std::uintmax_t logGrowth = FileSize(log) - logStart;
+    const std::size_t hostileDrops = attack.Drops();
+    attack.Stop();
+    crowd.Drain(lines);
+    // The server gives memory back within a few seconds of the burst.
+    const auto settle = Clock::now() + std::chrono::seconds(3);
+    while (Clock::now() < settle)
+        crowd.Pump(50);
+    const long peakKb = StatusKb(server.pid, "VmHWM:");
+    const long afterKb = StatusKb(server.pid, "VmRSS:");
+
+    const std::size_t expected = lines * crowd.all.size();
+    const std::size_t received = crowd.figures.latencyMs.size();
+    const std::size_t dropped = crowd.Dropped();
+    const Latency l = Measure(crowd.figures.latencyMs);
+    const double logRate = static_cast<double>(logGrowth) / wall / 1024;
+    std::printf("mixed run: %zu honest clients, %d hostile (away flood, room churn, notify "
+                "flood without reading)\n",
+                crowd.all.size(), hostile);
+    std::printf("chat lines sent: %zu in %.2f s (%.1f lines/s)\n", lines, wall, lines / wall);
+    std::printf("deliveries: %zu of %zu expected, lost: %zu\n", received, expected,
+                expected - std::min(expected, received));
+    std::printf("honest clients dropped: %zu; hostile connections closed or refused by the server: "
+                "%zu\n",
+                dropped, hostileDrops);
+    std::printf("delivery latency: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", l.p50, l.p99, l.max);
+    std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", cpu / wall, cpu, wall);
+    std::printf("load generator CPU: %.3f cores\n", ownCpu / wall);
+    std::printf("server resident memory: base %.1f MB, peak %.1f MB, 3 s after the attack "
+                "%.1f MB\n",
+                baseKb / 1024.0, peakKb / 1024.0, afterKb / 1024.0);
+    std::printf("log growth: %ju bytes in %.2f s (%.1f KB/s)\n", logGrowth, wall, logRate);
+    std::printf("server exit status after SIGTERM: %d\n", StopServer(server));
+    std::filesystem::remove(log);
+    const bool ok =
+        received == expected && dropped == 0 && l.p99 < 50 && peakKb < 64 * 1024 && logRate < 256;
+    std::printf("targets (none lost, no honest client dropped, p99 < 50 ms, peak < 64 MB, "
+                "log < 256 KB/s): %s\n",
+                ok ? "met" : "MISSED");
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string server =
+        (std::filesystem::path(argv[0]).parent_path() / "../bin/morvex-server").string();
+    bool mixed = false;
+    int clients = -1;
+    int hostile = 50;
+    double rate = -1;
+    double seconds = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--mixed") {
+            mixed = true;
+            continue;
+        }
+        if (i + 1 >= argc)
+            break;
+        const char* value = argv[++i];
+        if (flag == "--server")
+            server = value;
+        else if (flag == "--clients")
+            clients = std::atoi(value);
+        else if (flag == "--hostile")
+            hostile = std::atoi(value);
+        else if (flag == "--rate")
+            rate = std::atof(value);
+        else if (flag == "--seconds")
+            seconds = std::atof(value);
+    }
+    if (mixed)
+        return RunMixed(server, clients < 0 ? 300 : clients, hostile, rate < 0 ? 100 : rate,
+                        seconds < 0 ? 60 : seconds);
+    return RunPlain(server, clients < 0 ? 399 : clients, rate < 0 ? 200 : rate,
+                    seconds < 0 ? 10 : seconds);
 }

@@ -122,6 +122,10 @@ std::uint16_t LobbyServer::Accept(const std::string& address, Clock::time_point 
         why = "Too many connections from your address.";
         std::snprintf(reason, sizeof reason, "%u connections from this address (limit %u)",
                       fromAddress, m_options.maxPerAddress);
+    } else if (!ConnectAllowed(address, now)) {
+        why = "Too many connections from your address.";
+        std::snprintf(reason, sizeof reason, "connecting faster than %u per second",
+                      m_options.connectRate);
     }
     if (why) {
         m_log.ClientLine(0, now, "refused connection from %s: %s", LogAddress(address).c_str(),
@@ -241,6 +245,13 @@ std::vector<LobbyServer::Closing> LobbyServer::TakeClosing() {
     return result;
 }
 
+bool LobbyServer::ConnectAllowed(const std::string& address, Clock::time_point now) {
+    auto [it, fresh] = m_connects.try_emplace(address);
+    if (fresh)
+        it->second = RequestBudget(m_options.connectRate, m_options.connectBurst, now);
+    return it->second.Take(now);
+}
+
 // --- sending --------------------------------------------------------------------
 
 // A client that has not identified has done nothing that needs more than
@@ -353,6 +364,7 @@ void LobbyServer::Tick(Clock::time_point now) {
         m_nextPing = now + Seconds(m_options.pingSeconds);
     }
     m_log.Fold(now);
+    std::erase_if(m_connects, [&](const auto& entry) { return entry.second.Full(now); });
     Settle();
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -96,6 +97,7 @@ private:
     void Settle();
     void Depart(std::uint16_t number, const std::string& why);
     void Close(std::uint16_t number);
+    bool ConnectAllowed(const std::string& address, Clock::time_point now);
     std::size_t OutputLimit(const ServerClient& client) const;
     void CheckOutput(ServerClient& client);
 
@@ -107,6 +109,7 @@ private:
     std::vector<std::uint16_t> m_writable;
     std::vector<Closing> m_closing;
     std::array<bool, 400> m_marked{};
+    std::map<std::string, RequestBudget> m_connects; // per address
     Clock::time_point m_now{};
     Clock::time_point m_nextPing{};
     bool m_shuttingDown = false;

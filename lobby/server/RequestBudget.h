@@ -37,6 +37,11 @@ public:
     bool Take(Clock::time_point now) { return Spend(now, false) == Verdict::Granted; }
 
     std::uint32_t PerSecond() const { return m_perSecond; }
+    // Whether the bucket has filled up again: nothing spent is remembered.
+    bool Full(Clock::time_point now) const {
+        const double seconds = std::chrono::duration<double>(now - m_last).count();
+        return m_tokens + seconds * m_perSecond >= m_burst;
+    }
 
 private:
     std::uint32_t m_perSecond = 1;

@@ -65,6 +65,8 @@ constexpr NumberOption kNumberOptions[] = {
     {"--change-burst", &ServerOptions::changeBurst, 1, 10000},
     {"--action-rate", &ServerOptions::actionRate, 1, 1000},
     {"--action-burst", &ServerOptions::actionBurst, 1, 10000},
+    {"--connect-rate", &ServerOptions::connectRate, 1, 1000},
+    {"--connect-burst", &ServerOptions::connectBurst, 1, 10000},
     {"--log-size", &ServerOptions::logBytes, 64 * 1024, 0xFFFFFFFFu},
 };
 
@@ -128,6 +130,11 @@ Options:
   --action-rate N           game actions per second and client (default 10)
   --action-burst N          game actions at once (default 50); beyond them
                             as for changes
+  --connect-rate N          new connections per second from one address
+                            (default 1); beyond it and the burst, a connection
+                            is refused
+  --connect-burst N         new connections at once from one address (default
+                            32)
   --help                    show this text
   --version                 show the version
 

@@ -32,6 +32,11 @@ struct ServerOptions {
     // Actions of a game, heard by its room: a burst when the game starts.
     std::uint32_t actionRate = 10;
     std::uint32_t actionBurst = 50;
+    // New connections from one address: everyone behind it may log in at
+    // once, but a client that is dropped and comes straight back costs every
+    // other client its arrival and departure, so the rest is paced.
+    std::uint32_t connectRate = 1;
+    std::uint32_t connectBurst = 32;
 };
 
 // Result of reading the command line: run, or leave at once with a status

@@ -155,3 +155,25 @@ TEST(Hardening, LogFileIsCappedWithOnePredecessor) {
     const std::string last = testsupport::ReadText(path);
     EXPECT_NE(last.find("line 99 of"), std::string::npos);
 }
+
+TEST(Hardening, ReconnectingIsPacedPerAddress) {
+    ServerOptions options;
+    options.maxPerAddress = 100;
+    LobbyHarness h(options);
+    // Everyone behind one address may arrive at once...
+    for (int i = 0; i < 32; ++i)
+        ASSERT_NE(h.Login("p" + std::to_string(i), "10.0.0.7"), 0) << i;
+    // ...but a client that keeps coming back is refused before anyone hears of it.
+    const auto other = h.Login("other", "10.0.0.8");
+    h.DrainAll();
+    std::vector<std::uint8_t> refusal;
+    EXPECT_EQ(h.lobby.Accept("10.0.0.7", h.now, &refusal), 0);
+    EXPECT_EQ(DescribeStream(refusal),
+              Lines({"ServerMessage Too many connections from your address."}));
+    EXPECT_TRUE(h.Logged("refused connection from 10.0.0.7: connecting faster than 1 per second"));
+    EXPECT_EQ(h.Take(other), Lines());
+    h.Advance(1s);
+    EXPECT_NE(h.Connect("10.0.0.7"), 0);
+    EXPECT_EQ(h.Connect("10.0.0.7"), 0);
+    EXPECT_NE(h.Connect("10.0.0.9"), 0); // other addresses are not affected
+}
