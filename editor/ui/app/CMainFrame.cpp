@@ -472,20 +472,20 @@ void CMainFrame::ChangeTownCount() {
 }
 
 void CMainFrame::DistributeTowns() {
-    if (!ConfirmDistributeTowns(*m_services.prompter))
-        return;
-    m_view->ReleaseTown();
-    DistributeRemainingTowns(*m_doc, ProgramRandom(), m_towns, m_pictures);
-    m_view->Repaint();
-    m_view->RefreshStatusPanel();
-    UpdateActions();
+    Distribute(ConfirmDistributeTowns(*m_services.prompter),
+               [this] { DistributeRemainingTowns(*m_doc, ProgramRandom(), m_towns, m_pictures); });
 }
 
 void CMainFrame::DistributeProductions() {
-    if (!ConfirmDistributeProductions(*m_services.prompter))
+    Distribute(ConfirmDistributeProductions(*m_services.prompter),
+               [this] { DistributeRemainingProductions(*m_doc, ProgramRandom()); });
+}
+
+void CMainFrame::Distribute(bool confirmed, const std::function<void()>& distribute) {
+    if (!confirmed)
         return;
     m_view->ReleaseTown();
-    DistributeRemainingProductions(*m_doc, ProgramRandom());
+    distribute();
     m_view->Repaint();
     m_view->RefreshStatusPanel();
     UpdateActions();

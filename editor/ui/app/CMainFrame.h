@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,7 @@ private:
     void ChangeTownCount();
     void DistributeTowns();
     void DistributeProductions();
+    void Distribute(bool confirmed, const std::function<void()>& distribute);
     void TownDistribution();
     void Comment();
     void Undo();

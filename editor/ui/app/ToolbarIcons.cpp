@@ -22,51 +22,33 @@ const char* ThemeName(int id) {
     }
 }
 
-// A map-coloured tile with a short mark: the editor's own commands have no
-// standard picture.
+struct Drawing {
+    int id;
+    const char16_t* mark;
+    QRgb colour;
+};
+
+// The editor's own commands have no standard picture: a coloured tile with
+// a short mark.
+constexpr Drawing kDrawings[] = {{cmd::FileNew, u"+", 0x285A96},
+                                 {cmd::FileOpen, u"O", 0x285A96},
+                                 {cmd::FileSave, u"S", 0x285A96},
+                                 {cmd::Export, u"\u2192", 0x1E783C},
+                                 {cmd::Import, u"\u2190", 0x1E783C},
+                                 {cmd::TownCount, u"#", 0x96641E},
+                                 {cmd::DistributeTowns, u"St", 0x963C28},
+                                 {cmd::DistributeProductions, u"Wa", 0x963C28},
+                                 {cmd::TownDistribution, u"\u2261", 0x5A3C8C},
+                                 {cmd::Help, u"?", 0x285A96}};
+
 QIcon Drawn(int id) {
     QString mark;
-    QColor colour(40, 90, 150);
-    switch (id) {
-    case cmd::FileNew:
-        mark = "+";
-        break;
-    case cmd::FileOpen:
-        mark = "O";
-        break;
-    case cmd::FileSave:
-        mark = "S";
-        break;
-    case cmd::Export:
-        mark = "\u2192";
-        colour = QColor(30, 120, 60);
-        break;
-    case cmd::Import:
-        mark = "\u2190";
-        colour = QColor(30, 120, 60);
-        break;
-    case cmd::TownCount:
-        mark = "#";
-        colour = QColor(150, 100, 30);
-        break;
-    case cmd::DistributeTowns:
-        mark = "St";
-        colour = QColor(150, 60, 40);
-        break;
-    case cmd::DistributeProductions:
-        mark = "Wa";
-        colour = QColor(150, 60, 40);
-        break;
-    case cmd::TownDistribution:
-        mark = "\u2261";
-        colour = QColor(90, 60, 140);
-        break;
-    case cmd::Help:
-        mark = "?";
-        break;
-    default:
-        break;
-    }
+    QColor colour(0x285A96);
+    for (const Drawing& drawing : kDrawings)
+        if (drawing.id == id) {
+            mark = QString::fromUtf16(drawing.mark);
+            colour = QColor(drawing.colour);
+        }
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
