@@ -1,12 +1,18 @@
 // Throughput of the block codec next to zlib on the same inputs, and the
 // encoder on inputs that make its exhaustive search work hardest: time per
 // byte must stay flat as they grow.
+//
+// The decoder's peers are raw inflate (no checksum) and libdeflate, both on
+// the same raw Deflate stream; every decoder reports its compressed size.
+// Target: Decompress at least 1.5 x RawInflate on every compressed input
+// (a stored block is a copy for everyone and does not count).
 #include "BenchInputs.h"
 #include "TurboCrTamsk.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <libdeflate.h>
 #include <string>
 #include <zlib.h>
 
@@ -33,6 +39,26 @@ Bytes ZlibCompress(const Bytes& in, int level) {
     return out;
 }
 
+// A raw Deflate stream (no zlib header, no checksum) at level 9.
+Bytes RawDeflate(const Bytes& in) {
+    z_stream z{};
+    Check(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) == Z_OK, "deflateInit2");
+    Bytes out(deflateBound(&z, static_cast<uLong>(in.size())));
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    Check(deflate(&z, Z_FINISH) == Z_STREAM_END, "raw deflate");
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+void SetSizes(benchmark::State& state, std::size_t compressed, std::size_t size) {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+    state.counters["compressed"] = static_cast<double>(compressed);
+}
+
 void Compress(benchmark::State& state, const Bytes* in) {
     Bytes block(in->size() + 4);
     std::size_t size = 0;
@@ -52,7 +78,9 @@ void Decompress(benchmark::State& state, const Bytes* in) {
         benchmark::DoNotOptimize(CTurboCr::Decompress(block, out));
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in->size()));
+    SetSizes(state, block.size(), in->size());
+    // A negative header marks a stored block: a copy, not a decode.
+    state.counters["stored"] = (block[3] & 0x80) != 0 ? 1 : 0;
 }
 
 void ZlibDeflate(benchmark::State& state, const Bytes* in, int level) {
@@ -65,17 +93,39 @@ void ZlibDeflate(benchmark::State& state, const Bytes* in, int level) {
     state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(in->size());
 }
 
-void ZlibInflate(benchmark::State& state, const Bytes* in) {
-    const Bytes compressed = ZlibCompress(*in, 9);
+void RawInflate(benchmark::State& state, const Bytes* in) {
+    const Bytes compressed = RawDeflate(*in);
     Bytes out(in->size());
+    z_stream z{};
+    Check(inflateInit2(&z, -15) == Z_OK, "inflateInit2");
     for (auto _ : state) {
-        uLongf size = static_cast<uLongf>(out.size());
-        Check(uncompress(out.data(), &size, compressed.data(),
-                         static_cast<uLong>(compressed.size())) == Z_OK,
-              "zlib inflate");
+        inflateReset(&z);
+        z.next_in = const_cast<Bytef*>(compressed.data());
+        z.avail_in = static_cast<uInt>(compressed.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        Check(inflate(&z, Z_FINISH) == Z_STREAM_END, "raw inflate");
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in->size()));
+    inflateEnd(&z);
+    Check(out == *in, "raw inflate round trip");
+    SetSizes(state, compressed.size(), in->size());
+}
+
+void Libdeflate(benchmark::State& state, const Bytes* in) {
+    const Bytes compressed = RawDeflate(*in);
+    Bytes out(in->size());
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    Check(d != nullptr, "libdeflate_alloc_decompressor");
+    for (auto _ : state) {
+        Check(libdeflate_deflate_decompress(d, compressed.data(), compressed.size(), out.data(),
+                                            out.size(), nullptr) == LIBDEFLATE_SUCCESS,
+              "libdeflate");
+        benchmark::ClobberMemory();
+    }
+    libdeflate_free_decompressor(d);
+    Check(out == *in, "libdeflate round trip");
+    SetSizes(state, compressed.size(), in->size());
 }
 
 // Inputs live for the whole run; the benchmarks keep pointers to them.
@@ -110,7 +160,8 @@ int Register() {
         benchmark::RegisterBenchmark(("ZlibDeflate6/" + name).c_str(), ZlibDeflate, data, 6);
         benchmark::RegisterBenchmark(("ZlibDeflate9/" + name).c_str(), ZlibDeflate, data, 9);
         benchmark::RegisterBenchmark(("Decompress/" + name).c_str(), Decompress, data);
-        benchmark::RegisterBenchmark(("ZlibInflate/" + name).c_str(), ZlibInflate, data);
+        benchmark::RegisterBenchmark(("RawInflate/" + name).c_str(), RawInflate, data);
+        benchmark::RegisterBenchmark(("Libdeflate/" + name).c_str(), Libdeflate, data);
     }
     for (const auto& in : Adversaries()) {
         const std::string name =

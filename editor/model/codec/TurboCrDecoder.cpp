@@ -52,104 +52,138 @@ constexpr std::array<ShortLength, 512> MakeShortLengths() {
 
 constexpr std::array<ShortLength, 512> kShortLengths = MakeShortLengths();
 
-class TurboCrDecoder {
-public:
-    TurboCrDecoder(std::span<const std::uint8_t> body, std::span<std::uint8_t> out)
-        : m_bits(body.data(), body.data() + body.size()), m_begin(out.data()), m_out(out.data()),
-          m_end(out.data() + out.size()) {}
+// Output state of one decode. The decoder works on local copies of it and
+// of the bit reader, so the byte stores cannot make the compiler reload them.
+struct Output {
+    std::uint8_t* begin;
+    std::uint8_t* out;
+    std::uint8_t* end;
+};
 
-    bool Run() {
-        // While eight bytes remain every token's head and its first six
-        // length groups (at most 39 bits) are there after a refill, so only
-        // the rare longer lengths check the stream's end.
-        while (m_out < m_end && m_bits.CanRefillFast()) {
-            m_bits.RefillFast();
-            if (!Token<false>())
-                return false;
-        }
-        while (m_out < m_end) {
-            m_bits.Refill();
-            if (!Token<true>())
-                return false;
-        }
-        return true;
-    }
+// A match token's head and its first three length groups take at most 21
+// bits; longer lengths check the stream's end themselves.
+constexpr unsigned kFastMatchBits = 21;
+// Output room that lets literals and matches of up to 16 bytes store whole
+// words without a check.
+constexpr std::ptrdiff_t kFastRoom = 16;
 
-private:
-    template <bool kChecked> bool Token() {
-        if (kChecked && !m_bits.Has(1))
-            return false;
-        const std::uint32_t head = m_bits.Peek();
-        if ((head & 1) == 0) {
-            if (kChecked && !m_bits.Has(9))
-                return false;
-            *m_out++ = static_cast<std::uint8_t>(head >> 1);
-            m_bits.Skip(9);
+template <bool kChecked> bool Length(BitReader& bits, std::size_t& length) {
+    unsigned k = 2;
+    length = 2;
+    if (!kChecked || bits.Has(9)) {
+        const ShortLength code = kShortLengths[bits.Peek() & 511];
+        if (code.bits != 0) {
+            bits.Skip(code.bits);
+            length = code.length;
             return true;
         }
-        if (kChecked && !m_bits.Has(4))
+        bits.Skip(9);
+        k = 5;
+        length = 2 + 3 + 7 + 15;
+    }
+    for (;; ++k) {
+        // No stream of at most 2^31 bytes needs groups this wide.
+        if (k > 32)
             return false;
-        const unsigned cls = (head >> 1) & 7;
-        if (kChecked && !m_bits.Has(5 + cls))
+        if (!bits.Has(k)) {
+            bits.Refill();
+            if (!bits.Has(k))
+                return false;
+        }
+        const auto mask = static_cast<std::uint32_t>((std::uint64_t{1} << k) - 1);
+        const std::uint32_t v = bits.Peek() & mask;
+        bits.Skip(k);
+        length += v;
+        if (v != mask)
+            return true;
+    }
+}
+
+template <bool kChecked> bool Match(BitReader& bits, Output& o, std::uint32_t head) {
+    if (kChecked && !bits.Has(4))
+        return false;
+    const unsigned cls = (head >> 1) & 7;
+    if (kChecked && !bits.Has(5 + cls))
+        return false;
+    const std::size_t distance = (std::size_t{2} << cls) - 1 + ((head >> 4) & ((2u << cls) - 1));
+    bits.Skip(5 + cls);
+    if (distance > static_cast<std::size_t>(o.out - o.begin))
+        return false;
+    std::size_t length = 0;
+    if (!Length<kChecked>(bits, length))
+        return false;
+    length = std::min(length, static_cast<std::size_t>(o.end - o.out));
+    if (!kChecked && length <= 16 && distance >= 8) {
+        // The fast loop leaves room for sixteen bytes; the ones past the
+        // match are overwritten by the tokens that follow. The second word
+        // reads only bytes the first has written.
+        std::memcpy(o.out, o.out - distance, 8);
+        std::memcpy(o.out + 8, o.out + 8 - distance, 8);
+    } else if (!kChecked && length <= 16 && distance == 1) {
+        const std::uint64_t run = 0x0101010101010101u * o.out[-1];
+        std::memcpy(o.out, &run, 8);
+        std::memcpy(o.out + 8, &run, 8);
+    } else {
+        CopyMatch(o.out, distance, length, o.end);
+    }
+    o.out += length;
+    return true;
+}
+
+template <bool kChecked> bool Token(BitReader& bits, Output& o) {
+    if (kChecked && !bits.Has(1))
+        return false;
+    const std::uint32_t head = bits.Peek();
+    if ((head & 1) == 0) {
+        if (kChecked && !bits.Has(9))
             return false;
-        const std::size_t distance =
-            (std::size_t{2} << cls) - 1 + ((head >> 4) & ((2u << cls) - 1));
-        m_bits.Skip(5 + cls);
-        if (distance > static_cast<std::size_t>(m_out - m_begin))
-            return false;
-        std::size_t length = 0;
-        if (!Length<kChecked>(length))
-            return false;
-        length = std::min(length, static_cast<std::size_t>(m_end - m_out));
-        CopyMatch(m_out, distance, length, m_end);
-        m_out += length;
+        *o.out++ = static_cast<std::uint8_t>(head >> 1);
+        bits.Skip(9);
         return true;
     }
+    return Match<kChecked>(bits, o, head);
+}
 
-    template <bool kChecked> bool Length(std::size_t& length) {
-        unsigned k = 2;
-        length = 2;
-        if (!kChecked || m_bits.Has(9)) {
-            const ShortLength code = kShortLengths[m_bits.Peek() & 511];
-            if (code.bits != 0) {
-                m_bits.Skip(code.bits);
-                length = code.length;
+// Decodes the tokens whose bits one refill surely holds: a literal takes
+// nine, a match with a short length at most kFastMatchBits.
+bool FastTokens(BitReader& bits, Output& o) {
+    for (;;) {
+        const std::uint32_t head = bits.Peek();
+        if ((head & 1) == 0) {
+            if (!bits.Has(9))
                 return true;
-            }
-            m_bits.Skip(9);
-            k = 5;
-            length = 2 + 3 + 7 + 15;
-        }
-        for (;; ++k) {
-            if (kChecked || k > 7) {
-                // No stream of at most 2^31 bytes needs groups this wide.
-                if (k > 32)
-                    return false;
-                if (!m_bits.Has(k)) {
-                    m_bits.Refill();
-                    if (!m_bits.Has(k))
-                        return false;
-                }
-            }
-            const auto mask = static_cast<std::uint32_t>((std::uint64_t{1} << k) - 1);
-            const std::uint32_t v = m_bits.Peek() & mask;
-            m_bits.Skip(k);
-            length += v;
-            if (v != mask)
+            *o.out++ = static_cast<std::uint8_t>(head >> 1);
+            bits.Skip(9);
+        } else {
+            if (!bits.Has(kFastMatchBits))
                 return true;
+            if (!Match<false>(bits, o, head))
+                return false;
         }
+        if (o.end - o.out < kFastRoom)
+            return true;
     }
+}
 
-    BitReader m_bits;
-    std::uint8_t* m_begin;
-    std::uint8_t* m_out;
-    std::uint8_t* m_end;
-};
+bool Decode(BitReader bits, Output o) {
+    while (bits.CanRefillFast() && o.end - o.out >= kFastRoom) {
+        bits.RefillFast();
+        if (!FastTokens(bits, o))
+            return false;
+    }
+    while (o.out < o.end) {
+        bits.Refill();
+        if (!Token<true>(bits, o))
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
 bool DecodeBody(std::span<const std::uint8_t> body, std::span<std::uint8_t> out) {
-    return TurboCrDecoder(body, out).Run();
+    return Decode(BitReader(body.data(), body.data() + body.size()),
+                  Output{out.data(), out.data(), out.data() + out.size()});
 }
 
 } // namespace turbocr
