@@ -97,8 +97,10 @@ int main() {
     PROCESS_INFORMATION process{};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
+    // No new console: the game is a window program, which a console does
+    // not concern on Windows, and under Wine making one costs seconds.
     if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_PROCESS_GROUP | CREATE_NEW_CONSOLE, nullptr,
+                        CREATE_NEW_PROCESS_GROUP, nullptr,
                         directory.empty() ? nullptr : directory.c_str(), &startup, &process))
         return 4;
     CloseHandle(process.hThread);
