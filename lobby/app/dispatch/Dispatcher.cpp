@@ -1,0 +1,245 @@
+#include "app/dispatch/Dispatcher.h"
+
+#include "skin/Element.h"
+#include "skin/InputLine.h"
+
+namespace {
+
+enum PlayerCommand { PrivateMessage = 1, ChangeToGame = 2, Ignore = 3, Sleep = 4 };
+enum RoomCommand { EnterRoom = 1, NewRoom = 3 };
+
+struct SortCommand {
+    const char* name;
+    const char* list;
+    int column;
+};
+
+constexpr SortCommand kSortCommands[] = {
+    {"sortplayerlistname", "playerlist", 0},  {"sortplayerlistgame", "playerlist", 1},
+    {"sortlobbylistname", "channellist", 0},  {"sortlobbylistanzahl", "channellist", 1},
+    {"sortgamelistname", "gamelist", 0},      {"sortgamelistanzahl", "gamelist", 1},
+};
+
+} // namespace
+
+void Dispatcher::dispatch(const ElementEvent& event) {
+    const std::string name = event.element ? event.element->name() : std::string();
+    switch (event.kind) {
+    case ElementEvent::Click:
+        command(name);
+        break;
+    case ElementEvent::Selection:
+        selection(name, event.item);
+        break;
+    case ElementEvent::Enter:
+        if (name == "eingabe" && event.element->type() == ElementType::Input) {
+            auto* input = static_cast<InputLine*>(event.element);
+            if (!input->text().empty()) {
+                const std::string line = input->text();
+                m_host.submitChatLine(line);
+                input->clear();
+            }
+        }
+        break;
+    case ElementEvent::DoubleClick:
+        doubleClick(name, event.item);
+        break;
+    case ElementEvent::RightClick:
+        rightClick(name, event.item);
+        break;
+    case ElementEvent::RecreatePage:
+        m_host.recreatePage();
+        break;
+    case ElementEvent::Cursor:
+        m_host.updateCursor();
+        break;
+    default:
+        break;
+    }
+}
+
+void Dispatcher::command(const std::string& name) {
+    if (name == "newgame") {
+        if (m_host.anyGameInstalled())
+            m_host.openDialog(DialogId::NewGame, 0);
+        else
+            info("MessageNoGame");
+    } else if (name == "newchannel") {
+        m_host.openDialog(DialogId::NewChannel, 0);
+    } else if (name == "preferences") {
+        m_host.openDialog(DialogId::Preferences, 0);
+    } else if (name == "leavegame") {
+        if (!m_host.joinPending()) {
+            m_host.setJoinPending();
+            m_host.selectGame(1, "");
+        }
+    } else if (name == "sleep") {
+        m_host.toggleSleep();
+    } else if (name == "quit") {
+        m_host.postClose();
+    } else if (name == "minimize") {
+        m_host.minimize();
+    } else if (name == "help") {
+        m_host.openHelp();
+    } else {
+        for (const SortCommand& sort : kSortCommands) {
+            if (name == sort.name)
+                m_host.sortList(sort.list, sort.column);
+        }
+    }
+}
+
+void Dispatcher::selection(const std::string& list, int item) {
+    if (item == 0)
+        return;
+    if (list == "gamelist")
+        m_host.requestGameInfo(item);
+    else
+        m_host.clearGameInfo();
+}
+
+void Dispatcher::doubleClick(const std::string& list, int item) {
+    if (list == "playerlist") {
+        if (item != 0 && item != m_host.ownClient())
+            m_host.openDialog(DialogId::PrivateMessage, item);
+        return;
+    }
+    if (list != "gamelist" && list != "channellist")
+        return;
+    const std::optional<RoomFacts> room = m_host.room(item);
+    if (!room)
+        return;
+    if (room->isChannel())
+        enterRoom(item);
+    else if (!m_host.gameInstalled(room->type))
+        info("MessageNotThisGame");
+    else if (m_host.gameRunning())
+        info("MessageQuitRunningGame");
+    else if (room->isFull())
+        m_host.showMessage("WarningGameFull", "WarningTitle");
+    else
+        enterRoom(item);
+}
+
+void Dispatcher::rightClick(const std::string& list, int item) {
+    if (list == "playerlist")
+        playerMenu(item);
+    else if (list == "channellist")
+        channelMenu(item);
+    else if (list == "gamelist")
+        gameMenu(item);
+}
+
+bool Dispatcher::isOwnRoom(int room, bool lobby, bool game) const {
+    const std::optional<ClientFacts> own = m_host.client(m_host.ownClient());
+    if (!own)
+        return false;
+    return (lobby && own->lobbyRoom == room) || (game && own->gameRoom == room);
+}
+
+void Dispatcher::enterRoom(int room) {
+    if (isOwnRoom(room, true, true))
+        return;
+    const std::optional<RoomFacts> facts = m_host.room(room);
+    if (facts && facts->isProtected())
+        m_host.openDialog(DialogId::Password, room);
+    else
+        moveTo(room);
+}
+
+void Dispatcher::moveTo(int room) {
+    if (m_host.joinPending())
+        return;
+    m_host.setJoinPending();
+    m_host.selectGame(room, "");
+}
+
+MenuModel Dispatcher::playerMenuModel(int client) const {
+    const std::optional<ClientFacts> facts = m_host.client(client);
+    const bool own = client != 0 && client == m_host.ownClient();
+    const bool ignored = facts && m_host.isIgnored(facts->name);
+    const std::optional<ClientFacts> self = m_host.client(m_host.ownClient());
+    const bool inOtherGame =
+        facts && !own && facts->gameRoom != 0 && (!self || self->gameRoom != facts->gameRoom);
+    return {
+        {PrivateMessage, "MenuPrivateMessage", facts && !own},
+        {Ignore, ignored ? "MenuUnIgnoreUser" : "MenuIgnoreUser", facts && !own},
+        {0, "", false},
+        {ChangeToGame, "MenuChangeToGame", inOtherGame},
+        {Sleep, "MenuSleep", true},
+    };
+}
+
+void Dispatcher::playerMenu(int client) {
+    const int choice = m_host.popupMenu(playerMenuModel(client));
+    const std::optional<ClientFacts> facts = m_host.client(client);
+    switch (choice) {
+    case PrivateMessage:
+        if (facts)
+            m_host.openDialog(DialogId::PrivateMessage, client);
+        break;
+    case Ignore:
+        if (!facts)
+            break;
+        if (m_host.isIgnored(facts->name))
+            m_host.removeIgnored(facts->name);
+        else
+            m_host.addIgnored(facts->name);
+        break;
+    case ChangeToGame:
+        // The entry offers the player's game: the same rules as choosing it
+        // in the game menu.
+        if (facts && facts->gameRoom != 0)
+            enterGame(facts->gameRoom);
+        break;
+    case Sleep:
+        command("sleep");
+        break;
+    default:
+        break;
+    }
+}
+
+MenuModel Dispatcher::channelMenuModel(int room) const {
+    const std::optional<RoomFacts> facts = m_host.room(room);
+    const bool enter = facts && facts->isChannel() && !isOwnRoom(room, true, false);
+    return {{EnterRoom, "MenuEnterChannel", enter}, {NewRoom, "MenuNewChannel", true}};
+}
+
+void Dispatcher::channelMenu(int room) {
+    const int choice = m_host.popupMenu(channelMenuModel(room));
+    if (choice == EnterRoom && m_host.room(room))
+        enterRoom(room);
+    else if (choice == NewRoom)
+        command("newchannel");
+}
+
+MenuModel Dispatcher::gameMenuModel(int room) const {
+    const std::optional<RoomFacts> facts = m_host.room(room);
+    const bool enter = facts && !isOwnRoom(room, false, true) &&
+                       (facts->isChannel() || m_host.gameInstalled(facts->type));
+    return {{EnterRoom, "MenuEnterGame", enter},
+            {NewRoom, "MenuNewGame", !m_host.gameRunning()}};
+}
+
+void Dispatcher::gameMenu(int room) {
+    const int choice = m_host.popupMenu(gameMenuModel(room));
+    if (choice == EnterRoom)
+        enterGame(room);
+    else if (choice == NewRoom)
+        command("newgame");
+}
+
+void Dispatcher::enterGame(int room) {
+    const std::optional<RoomFacts> facts = m_host.room(room);
+    if (!facts || isOwnRoom(room, false, true))
+        return;
+    if (m_host.gameRunning())
+        m_host.showMessage("WarningRunningGame", "WarningRunningGameTitle");
+    else if (facts->isFull())
+        m_host.showMessage("WarningGameFull", "WarningTitle");
+    else if (facts->isProtected())
+        m_host.openDialog(DialogId::Password, room);
+    else
+        moveTo(room);
+}

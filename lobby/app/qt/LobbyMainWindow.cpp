@@ -1,0 +1,116 @@
+#include "app/qt/LobbyMainWindow.h"
+
+#include "app/dispatch/InputRules.h"
+#include "gfx/CNUVWinGPage.h"
+#include "skin/MouseInput.h"
+
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+LobbyMainWindow::LobbyMainWindow(MainWindowEvents& events)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_events(events) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void LobbyMainWindow::paintPage(const CNUVWinGPage& page) {
+    m_page = &page;
+    update();
+}
+
+void LobbyMainWindow::paintEvent(QPaintEvent*) {
+    if (!m_page || m_page->GetFormat() != 15 || !m_page->GetBits())
+        return;
+    // The application rounds the device pixel ratio down to a whole number,
+    // so drawing at the logical size enlarges by that factor; without
+    // smoothing the pixels stay crisp.
+    const QImage image(m_page->GetBits(), m_page->GetWidth(), m_page->GetHeight(),
+                       m_page->GetPitch(), QImage::Format_RGB555);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRect(0, 0, m_page->GetWidth(), m_page->GetHeight()), image);
+}
+
+void LobbyMainWindow::mouse(QMouseEvent* event) {
+    const Qt::MouseButtons held = event->buttons();
+    m_buttons = (held & Qt::LeftButton ? MouseInput::LeftButton : 0) |
+                (held & Qt::RightButton ? MouseInput::RightButton : 0);
+    const QPoint at = event->position().toPoint();
+    m_events.mouseInput(at.x(), at.y(), m_buttons, 0);
+}
+
+void LobbyMainWindow::mouseMoveEvent(QMouseEvent* event) { mouse(event); }
+void LobbyMainWindow::mousePressEvent(QMouseEvent* event) { mouse(event); }
+void LobbyMainWindow::mouseReleaseEvent(QMouseEvent* event) { mouse(event); }
+// The skin tells double clicks apart itself, from the times of two releases.
+void LobbyMainWindow::mouseDoubleClickEvent(QMouseEvent* event) { mouse(event); }
+
+void LobbyMainWindow::wheelEvent(QWheelEvent* event) {
+    const int steps = m_wheel.add(event->angleDelta().y());
+    if (steps != 0) {
+        const QPoint at = event->position().toPoint();
+        m_events.mouseInput(at.x(), at.y(), m_buttons, steps);
+    }
+    event->accept();
+}
+
+void LobbyMainWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    const int key = event->key();
+    if ((mods & Qt::ControlModifier && key == Qt::Key_V) ||
+        (mods & Qt::ShiftModifier && key == Qt::Key_Insert)) {
+        m_events.paste();
+        return;
+    }
+    if (mods & Qt::ControlModifier && (key == Qt::Key_C || key == Qt::Key_Insert)) {
+        m_events.copy();
+        return;
+    }
+    if (key == Qt::Key_F1) {
+        m_events.help();
+        return;
+    }
+    if (mods & Qt::ControlModifier)
+        return;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_events.typed(13);
+        return;
+    }
+    if (key == Qt::Key_Backspace) {
+        m_events.typed(8);
+        return;
+    }
+    for (QChar c : event->text())
+        m_events.typed(c.unicode());
+}
+
+void LobbyMainWindow::closeEvent(QCloseEvent* event) {
+    if (m_events.closeRequested())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void LobbyMainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange)
+        m_events.activated(isActiveWindow());
+    QWidget::changeEvent(event);
+}
+
+bool LobbyMainWindow::event(QEvent* event) {
+    // No help button on Linux captions; What's This mode would swallow clicks.
+    if (event->type() == QEvent::EnterWhatsThisMode) {
+        m_events.help();
+        return true;
+    }
+    return QWidget::event(event);
+}

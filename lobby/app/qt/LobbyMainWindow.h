@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/dispatch/InputRules.h"
+#include "gfx/PageWindow.h"
+
+#include <QWidget>
+#include <cstdint>
+
+class CNUVWinGPage;
+
+// What the main window reports to the shell.
+class MainWindowEvents {
+public:
+    virtual ~MainWindowEvents() = default;
+    // Client coordinates, the button state (MouseInput's bits) and whole wheel steps.
+    virtual void mouseInput(int x, int y, std::uint32_t buttons, int wheelSteps) = 0;
+    virtual void typed(char16_t character) = 0;
+    virtual void paste() = 0;
+    virtual void copy() = 0;
+    virtual void help() = 0;
+    virtual void activated(bool active) = 0;
+    // The window wants to close; false keeps it open.
+    virtual bool closeRequested() = 0;
+};
+
+// The lobby's main window: a fixed-size window drawn only from the page.
+// The page's pixels are shown as they are (a 15-bit image over the page's
+// memory, no copy), enlarged by whole factors on a dense screen without
+// smoothing.
+class LobbyMainWindow : public QWidget, public PageWindow {
+public:
+    explicit LobbyMainWindow(MainWindowEvents& events);
+
+    void setPage(const CNUVWinGPage* page) { m_page = page; }
+    void paintPage(const CNUVWinGPage& page) override;
+    std::uint32_t buttons() const { return m_buttons; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void mouse(QMouseEvent* event);
+
+    MainWindowEvents& m_events;
+    const CNUVWinGPage* m_page = nullptr;
+    std::uint32_t m_buttons = 0;
+    input::WheelSteps m_wheel;
+};

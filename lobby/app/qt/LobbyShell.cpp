@@ -1,0 +1,594 @@
+#include "app/qt/LobbyShell.h"
+
+#include "app/config/ConfigKeywords.h"
+#include "app/config/WineGameRegistry.h"
+#include "app/dispatch/InputRules.h"
+#include "app/launch/GameLauncher.h"
+#include "app/qt/NewGameDialog.h"
+#include "app/qt/ProcessGameStarter.h"
+#include "app/qt/QtText.h"
+#include "app/qt/RoomDialogs.h"
+#include "app/qt/SessionWindow.h"
+#include "app/qt/SoundSink.h"
+#include "app/qt/TooltipWindow.h"
+#include "app/session/LobbySession.h"
+#include "gfx/qt/QtTextDrawer.h"
+#include "log/Log.h"
+#include "net/Client.h"
+#include "net/QuillonRoom.h"
+#include "skin/ChatPane.h"
+#include "skin/InputLine.h"
+#include "skin/SortedList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegion>
+#include <QSettings>
+#include <QUrl>
+#include <QVBoxLayout>
+
+// The start-up dialog (106): hidden while loading, shown only when the
+// connection failed, with "ConnectFailed" and OK to try again.
+class LobbyShell::StartupDialog : public QDialog {
+public:
+    static constexpr int kFailed = 2;
+
+    explicit StartupDialog(LobbyShell& shell) : m_shell(shell) {
+        setObjectName(QStringLiteral("106"));
+        setWindowTitle(QStringLiteral("Quillon Matcher"));
+        m_text = new QLabel(this);
+        m_text->setObjectName(QStringLiteral("106_1014"));
+        m_text->setAlignment(Qt::AlignCenter);
+        m_ok = new QPushButton(QStringLiteral("OK"), this);
+        m_ok->setObjectName(QStringLiteral("106_1"));
+        m_ok->setEnabled(false);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(m_text);
+        layout->addWidget(m_ok);
+        connect(m_ok, &QPushButton::clicked, this, [this] {
+            hide();
+            QTimer::singleShot(0, this, [this] { login(); });
+        });
+        stage("LoadConfig");
+        QTimer::singleShot(100, this, [this] { firstTick(); });
+    }
+
+    void stage(const char* key) {
+        m_shell.m_stages.push_back(key);
+        m_text->setText(qtText(m_shell.text(key)));
+    }
+
+private:
+    void firstTick() {
+        if (!m_shell.initialise(*this)) {
+            done(kFailed);
+            return;
+        }
+        login();
+    }
+
+    void login() {
+        LoginDialog login(m_shell.m_dialogContext, m_shell.m_defaultServer, m_shell.m_login,
+                          this);
+        if (login.exec() != QDialog::Accepted) {
+            reject();
+            return;
+        }
+        m_shell.m_login = login.choice();
+        if (m_shell.connectLogin()) {
+            accept();
+            return;
+        }
+        stage("ConnectFailed");
+        m_ok->setEnabled(true);
+        show();
+        centreOnScreen(this);
+    }
+
+    LobbyShell& m_shell;
+    QLabel* m_text;
+    QPushButton* m_ok;
+};
+
+LobbyShell::LobbyShell(Setup setup)
+    : m_dataDir(std::move(setup.dataDir)), m_defaultServer(std::move(setup.defaultServer)),
+      m_sound(std::move(setup.sound)), m_registry(std::move(setup.registry)),
+      m_starter(std::move(setup.starter)), m_config(m_dataDir), m_skin(*this), m_loop(*this),
+      m_dispatcher(*this) {
+    m_clock.start();
+    if (!m_sound)
+        m_sound = std::make_unique<QtSoundSink>();
+    if (!m_registry)
+        m_registry = [] { return std::make_unique<WineGameRegistry>(); };
+    m_dialogContext.text = [this](const std::string& key) { return m_config.getText(key); };
+    m_dialogContext.font = QApplication::font();
+
+    m_window = std::make_unique<LobbyMainWindow>(*this);
+    m_window->setObjectName(QStringLiteral("morvex"));
+    m_window->setWindowTitle(QStringLiteral("Quillon Matcher"));
+    m_window->setFixedSize(640, 480);
+
+    m_sessionWindow = std::make_unique<SessionWindow>(*this);
+    m_session = std::make_unique<LobbySession>(*m_sessionWindow);
+    if (!m_starter)
+        m_starter = std::make_unique<ProcessGameStarter>(
+            m_watcher, [this](std::span<const std::uint8_t> bytes) {
+                m_launcher->onCopyData(bytes.data(), bytes.size());
+            });
+    m_launcher = std::make_unique<GameLauncher>(*m_session, *m_sessionWindow, m_config, *m_starter);
+    m_session->SetLauncher(m_launcher.get());
+
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(static_cast<int>(ShellLoop::kStepMs));
+    connect(&m_timer, &QTimer::timeout, this, [this] { timerStep(); });
+}
+
+LobbyShell::~LobbyShell() {
+    shutDown();
+    m_launcher.reset();
+    m_session.reset();
+}
+
+LobbyShell::StartResult LobbyShell::startUp() {
+    DeleteLogFile();
+    StartupDialog dialog(*this);
+    dialog.move(-500, -500);
+    const int result = dialog.exec();
+    if (result == QDialog::Accepted)
+        return StartResult::LoggedIn;
+    return result == StartupDialog::kFailed ? StartResult::Failed : StartResult::Cancelled;
+}
+
+bool LobbyShell::initialise(StartupDialog& dialog) {
+    dialog.stage("LoadSkin");
+    m_page.SetTextDrawer(std::make_unique<QtTextDrawer>(m_page));
+    m_skin.setTextDrawer(m_page.GetDC());
+    if (!m_page.Create(m_window.get(), 640, 480, 16) || !m_skin.loadSkin("morvex")) {
+        LogLine("InitSkin failed");
+        return false;
+    }
+    m_window->setPage(&m_page);
+    dialog.stage("LoadParameter");
+    m_loop.restart(tickCount());
+    m_session->Set(&m_watcher, 1);
+    if (!m_skin.requireElements()) {
+        LogLine("InitSkin failed");
+        return false;
+    }
+    const SkinSettings& settings = m_skin.settings();
+    if (settings.dialogFontSize != -1) {
+        QFont font(qtText(settings.dialogFont));
+        if (settings.dialogFontSize > 0)
+            font.setPixelSize(settings.dialogFontSize);
+        m_dialogContext.font = font;
+    }
+    dialog.stage("InitConnect");
+    PrepareSharedTokenizer(m_tokenizer);
+    if (!m_config.ReadParameters(m_tokenizer)) {
+        LogLine(">FAILED: ReadParameters");
+        return false;
+    }
+    return true;
+}
+
+bool LobbyShell::connectLogin() {
+    if (m_session->IsConnected())
+        return true;
+    m_session->SetIdentity(m_login.userName.c_str(), 0);
+    m_session->SetServerName(m_login.displayName);
+    return m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) == 1;
+}
+
+void LobbyShell::showMain() {
+    m_session->UpdateGameButtons();
+    m_window->show();
+    draw();
+    m_loop.restart(tickCount());
+    m_timer.start();
+}
+
+void LobbyShell::shutDown() {
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_timer.stop();
+    hideTooltip();
+    if (!m_stages.empty() && m_stages.size() >= 4)
+        m_config.WriteLocalFile();
+    if (m_session->IsConnected())
+        m_session->StopClient();
+}
+
+void LobbyShell::timerStep() {
+    if (m_loop.fixedStep(tickCount()) > 0 && !m_window->isMinimized())
+        draw();
+}
+
+void LobbyShell::draw() {
+    m_skin.drawAll(m_page);
+    m_page.present();
+}
+
+void LobbyShell::gameModeChanged(bool on) {
+    if (on) {
+        m_timer.stop();
+    } else if (!m_timer.isActive() && !m_shutDown) {
+        m_loop.restart(tickCount());
+        m_timer.start();
+    }
+}
+
+void LobbyShell::gameEnded() { m_launcher->onGameEnded(); }
+
+// SkinHost
+
+void LobbyShell::dispatch(const ElementEvent& event) { m_dispatcher.dispatch(event); }
+
+std::string LobbyShell::text(const std::string& key) { return m_config.getText(key); }
+
+std::uint32_t LobbyShell::tickCount() { return static_cast<std::uint32_t>(m_clock.elapsed()); }
+
+void LobbyShell::playSound(const std::string& path) { m_sound->play(path); }
+
+void LobbyShell::setClientSize(int width, int height) {
+    m_window->setFixedSize(width, height);
+    centreOnScreen(m_window.get());
+}
+
+void LobbyShell::applyRegion(const WindowRegion* region) {
+    if (!region) {
+        m_window->clearMask();
+        return;
+    }
+    QRegion mask;
+    for (const WindowRegion::Rect& r : region->rects())
+        mask += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    m_window->setMask(mask);
+}
+
+void LobbyShell::clientToScreen(int& x, int& y) {
+    const QPoint global = m_window->mapToGlobal(QPoint(x, y));
+    x = global.x();
+    y = global.y();
+}
+
+void LobbyShell::createTooltip() {
+    if (!m_tooltip)
+        m_tooltip = std::make_unique<TooltipWindow>();
+    m_tooltip->hide();
+}
+
+void LobbyShell::setTooltipFont(const std::string& face, int height) {
+    QFont font(qtText(face));
+    font.setPixelSize(height > 0 ? height : 12);
+    m_tooltip->setFont(font);
+}
+
+void LobbyShell::setTooltipColor(std::uint32_t colorRef) { m_tooltip->setColorRef(colorRef); }
+
+void LobbyShell::setTooltipText(const std::string& text) { m_tooltip->setText(qtText(text)); }
+
+void LobbyShell::tooltipTextExtent(const std::string& text, int& width, int& height) {
+    const QSize size = m_tooltip->fontMetrics().size(0, qtText(text));
+    width = size.width();
+    height = size.height();
+}
+
+void LobbyShell::moveTooltip(int screenX, int screenY) { m_tooltip->move(screenX, screenY); }
+
+void LobbyShell::resizeTooltip(int width, int height) { m_tooltip->resize(width, height); }
+
+void LobbyShell::showTooltip() { m_tooltip->show(); }
+
+void LobbyShell::hideTooltip() {
+    if (m_tooltip)
+        m_tooltip->hide();
+}
+
+// ShellHost
+
+int LobbyShell::ownClient() const {
+    const Client* own = m_session->OwnRecord();
+    return own ? own->GetClientNumber() : 0;
+}
+
+std::optional<ClientFacts> LobbyShell::client(int number) const {
+    if (number <= 0 || number > 0xFFFF)
+        return std::nullopt;
+    const Client* c = m_session->FindClient(static_cast<std::uint16_t>(number));
+    if (!c)
+        return std::nullopt;
+    return ClientFacts{number, c->GetName(), c->GetLobbyNumber(), c->GetGameNumber()};
+}
+
+std::optional<RoomFacts> LobbyShell::room(int number) const {
+    if (number <= 0 || number > 0xFFFF)
+        return std::nullopt;
+    const MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(number));
+    if (!r)
+        return std::nullopt;
+    RoomFacts facts{number, r->GetType(), r->GetPlayerCount(), r->GetMaxPlayers(),
+                    r->GetStatus(), r->GetName()};
+    // A game counts the players its host confirmed, as its list row shows.
+    if (const auto* game = dynamic_cast<const QuillonRoom*>(r); game && !facts.isChannel())
+        facts.players = static_cast<int>(game->GetConfirmedPlayers());
+    return facts;
+}
+
+bool LobbyShell::isConnected() const { return m_session->IsConnected() == 1; }
+
+bool LobbyShell::gameInstalled(int type) const {
+    return m_config.findInstalled(type) && m_config.findGame(type);
+}
+
+bool LobbyShell::anyGameInstalled() const {
+    for (const InstalledGame& game : m_config.installed())
+        if (m_config.findGame(game.id))
+            return true;
+    return false;
+}
+
+bool LobbyShell::gameRunning() const { return m_launcher->gameRunning(); }
+
+bool LobbyShell::isIgnored(const std::string& name) const { return m_config.isIgnored(name); }
+
+void LobbyShell::addIgnored(const std::string& name) { m_config.addIgnored(name); }
+
+void LobbyShell::removeIgnored(const std::string& name) { m_config.removeIgnored(name); }
+
+bool LobbyShell::joinPending() const { return m_session->JoinPending(); }
+
+void LobbyShell::setJoinPending() { m_session->SetJoinPending(true); }
+
+void LobbyShell::selectGame(int room, const std::string& password) {
+    m_session->SelectGame(static_cast<std::uint16_t>(room), password);
+}
+
+void LobbyShell::requestGameInfo(int room) {
+    m_session->RequestGameInfo(static_cast<std::uint16_t>(room));
+}
+
+void LobbyShell::clearGameInfo() { m_session->ClearGameInfo(); }
+
+void LobbyShell::submitChatLine(const std::string& line) { m_session->SubmitChatLine(line); }
+
+void LobbyShell::toggleSleep() { m_session->ToggleSleep(); }
+
+bool LobbyShell::reconnect() {
+    return m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) == 1;
+}
+
+void LobbyShell::runQueuedGameCommands() { m_launcher->runQueuedCommands(); }
+
+bool LobbyShell::runDialog(QDialog& dialog) {
+    if (m_loop.dialogRunning())
+        return false;
+    m_loop.setDialogRunning(true);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    m_loop.setDialogRunning(false);
+    return accepted;
+}
+
+void LobbyShell::openDialog(DialogId dialog, int parameter) {
+    if (m_loop.dialogRunning())
+        return;
+    switch (dialog) {
+    case DialogId::NewGame:
+        newGameDialog();
+        break;
+    case DialogId::NewChannel:
+        newChannelDialog();
+        break;
+    case DialogId::Password:
+        passwordDialog(parameter);
+        break;
+    case DialogId::PrivateMessage:
+        privateMessageDialog(parameter);
+        break;
+    case DialogId::Preferences:
+        preferencesDialog();
+        break;
+    case DialogId::Login:
+        break;
+    }
+}
+
+void LobbyShell::newGameDialog() {
+    std::vector<GameEntry> games;
+    for (const InstalledGame& installed : m_config.installed())
+        if (const std::optional<std::size_t> game = m_config.findGame(installed.id))
+            games.push_back(m_config.games()[*game]);
+    NewGameDialog dialog(m_dialogContext, std::move(games), m_login.userName, m_window.get());
+    if (!runDialog(dialog))
+        return;
+    const NewGameChoice& choice = dialog.choice();
+    NewGameSettings& settings = m_launcher->Settings();
+    settings.type = static_cast<std::uint8_t>(choice.type);
+    settings.maxPlayers = static_cast<std::uint16_t>(choice.maxPlayers);
+    settings.name = choice.name;
+    settings.password = choice.password;
+    m_launcher->launchHost(settings.type);
+}
+
+void LobbyShell::newChannelDialog() {
+    NewChannelDialog dialog(m_dialogContext, m_login.userName, m_window.get());
+    if (runDialog(dialog))
+        m_session->CreateMatchRoom(0, 0, dialog.name().c_str(), dialog.password().c_str());
+}
+
+void LobbyShell::passwordDialog(int room) {
+    PasswordDialog dialog(m_dialogContext, [this, room] { return this->room(room).has_value(); },
+                          m_window.get());
+    if (!runDialog(dialog) || m_session->JoinPending())
+        return;
+    m_session->SetJoinPending(true);
+    if (MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(room)))
+        r->SetPassword(dialog.password().c_str());
+    m_session->SelectGame(static_cast<std::uint16_t>(room), dialog.password());
+}
+
+void LobbyShell::privateMessageDialog(int number) {
+    const std::optional<ClientFacts> to = client(number);
+    if (!to)
+        return;
+    PrivateMessageDialog dialog(m_dialogContext, to->name, m_window.get());
+    if (runDialog(dialog) && !dialog.message().empty())
+        m_session->SendPrivateMessage(dialog.message(), static_cast<std::uint16_t>(number));
+}
+
+void LobbyShell::preferencesDialog() {
+    PreferencesDialog dialog(m_dialogContext, m_config, m_registry, m_window.get());
+    runDialog(dialog);
+}
+
+void LobbyShell::showBox(const std::string& text, const std::string& title) {
+    const bool nested = m_loop.dialogRunning();
+    m_loop.setDialogRunning(true);
+    QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::Ok,
+                    m_window->isVisible() ? m_window.get() : nullptr);
+    box.setFont(m_dialogContext.font);
+    box.exec();
+    m_loop.setDialogRunning(nested);
+}
+
+void LobbyShell::showMessage(const std::string& textKey, const std::string& titleKey) {
+    showBox(text(textKey), text(titleKey));
+}
+
+bool LobbyShell::askYesNo(const std::string& textKey, const std::string& titleKey) {
+    QMessageBox box(QMessageBox::Question, qtText(text(titleKey)), qtText(text(textKey)),
+                    QMessageBox::Yes | QMessageBox::No,
+                    m_window->isVisible() ? m_window.get() : nullptr);
+    box.setFont(m_dialogContext.font);
+    return box.exec() == QMessageBox::Yes;
+}
+
+int LobbyShell::popupMenu(const MenuModel& model) {
+    if (m_menuOpen)
+        return 0;
+    QMenu menu(m_window.get());
+    menu.setObjectName(QStringLiteral("contextmenu"));
+    for (const MenuEntry& entry : model) {
+        if (entry.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(qtText(text(entry.textKey)));
+        action->setData(entry.command);
+        action->setEnabled(entry.enabled);
+    }
+    m_menuOpen = true;
+    const QAction* chosen = menu.exec(QCursor::pos() - QPoint(0, 12));
+    m_menuOpen = false;
+    return chosen ? chosen->data().toInt() : 0;
+}
+
+void LobbyShell::postClose() {
+    QMetaObject::invokeMethod(m_window.get(), &QWidget::close, Qt::QueuedConnection);
+}
+
+void LobbyShell::minimize() { m_window->showMinimized(); }
+
+void LobbyShell::openHelp() {
+    // The help page: a setting, by default the page of the data folder.
+    const QString fallback = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(
+                                                               (m_dataDir / "help.html").string()))
+                                                     .absoluteFilePath())
+                                 .toString();
+    const QString address = QSettings().value(QStringLiteral("help/url"), fallback).toString();
+    QDesktopServices::openUrl(QUrl(address));
+}
+
+void LobbyShell::sortList(const std::string& name, int column) {
+    if (SortedList* list = m_skin.list(name))
+        list->sortBy(column);
+}
+
+void LobbyShell::recreatePage() {
+    int width = 640, height = 480;
+    if (const Element* main = m_skin.findElement("Main")) {
+        width = main->width();
+        height = main->height();
+    }
+    if (!m_page.Create(m_window.get(), width, height, 16))
+        postClose();
+}
+
+void LobbyShell::updateCursor() {
+    switch (m_skin.cursorKind()) {
+    case 1:
+        m_window->setCursor(Qt::PointingHandCursor);
+        break;
+    case 2:
+        m_window->setCursor(Qt::SizeVerCursor);
+        break;
+    case 3:
+        m_window->setCursor(Qt::ClosedHandCursor);
+        break;
+    default:
+        m_window->setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+void LobbyShell::pollMouse() {
+    const QPoint at = m_window->mapFromGlobal(QCursor::pos());
+    m_skin.hitTest(at.x(), at.y(), m_window->buttons(), 0);
+}
+
+// MainWindowEvents
+
+void LobbyShell::mouseInput(int x, int y, std::uint32_t buttons, int wheelSteps) {
+    if (m_loop.windowActive() || wheelSteps != 0)
+        m_skin.hitTest(x, y, buttons, wheelSteps);
+}
+
+void LobbyShell::typed(char16_t character) {
+    InputLine* input = m_skin.inputLine("eingabe");
+    const std::optional<int> code = input::typedCode(character);
+    if (input && code) {
+        input->typeChar(*code);
+        m_skin.context().dispatchQueued();
+    }
+}
+
+void LobbyShell::paste() {
+    InputLine* input = m_skin.inputLine("eingabe");
+    if (!input)
+        return;
+    for (char c : input::pasteCharacters(ansiText(QApplication::clipboard()->text())))
+        input->typeChar(static_cast<unsigned char>(c));
+    m_skin.context().dispatchQueued();
+}
+
+void LobbyShell::copy() {
+    const ChatPane* chat = m_skin.chatPane("lobbychat");
+    if (!chat)
+        return;
+    const std::string selected = chat->selectedText();
+    if (!selected.empty())
+        QApplication::clipboard()->setText(qtText(selected));
+}
+
+void LobbyShell::help() { openHelp(); }
+
+void LobbyShell::activated(bool active) {
+    m_loop.setWindowActive(active);
+    if (active)
+        m_launcher->windowActivated();
+}
+
+bool LobbyShell::closeRequested() {
+    if (!m_loop.confirmClose())
+        return false;
+    QMetaObject::invokeMethod(QApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
+    return true;
+}

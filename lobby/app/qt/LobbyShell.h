@@ -1,0 +1,184 @@
+#pragma once
+
+#include "app/config/LobbyConfig.h"
+#include "app/dispatch/Dispatcher.h"
+#include "app/dispatch/ProgramOptions.h"
+#include "app/dispatch/ShellLoop.h"
+#include "app/qt/DialogKit.h"
+#include "app/qt/LobbyMainWindow.h"
+#include "app/qt/LoginDialog.h"
+#include "app/qt/PreferencesDialog.h"
+#include "app/qt/QtSocketWatcher.h"
+#include "gfx/CNUVWinGPage.h"
+#include "script/Tokenizer.h"
+#include "skin/Skin.h"
+#include "skin/SkinHost.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class GameLauncher;
+class GameStarter;
+class LobbySession;
+class SessionWindow;
+class SoundSink;
+class TooltipWindow;
+
+// The program around the lobby window: start-up with its stages and the
+// login, the skinned main window and its fixed-step timer, the dispatcher,
+// the dialogs and shut-down. It is the skin's host and the dispatcher's
+// host, and gives the session its window; the rules themselves live in the
+// cores it wires together.
+class LobbyShell : public QObject,
+                   public SkinHost,
+                   public ShellHost,
+                   public MainWindowEvents {
+public:
+    static constexpr std::uint32_t kProtocolVersion = 31;
+
+    struct Setup {
+        std::filesystem::path dataDir;
+        ServerAddress defaultServer;
+        std::unique_ptr<SoundSink> sound;     // default: Qt Multimedia
+        RegistryFactory registry;             // default: the Wine prefix
+        std::unique_ptr<GameStarter> starter; // default: a child process
+    };
+
+    enum class StartResult { LoggedIn, Cancelled, Failed };
+
+    explicit LobbyShell(Setup setup);
+    ~LobbyShell() override;
+
+    // The start-up dialog: the stages, then the login until connected.
+    StartResult startUp();
+    // Shows the main window and starts the fixed step.
+    void showMain();
+    // Writes the local file and stops the client.
+    void shutDown();
+
+    LobbyMainWindow& window() { return *m_window; }
+    Skin& skin() { return m_skin; }
+    CNUVWinGPage& page() { return m_page; }
+    LobbySession& session() { return *m_session; }
+    GameLauncher& launcher() { return *m_launcher; }
+    LobbyConfig& config() { return m_config; }
+    ShellLoop& loop() { return m_loop; }
+    Dispatcher& dispatcher() { return m_dispatcher; }
+    TooltipWindow& tooltip() { return *m_tooltip; }
+    const LoginChoice& login() const { return m_login; }
+    // One fixed step and, when a step ran, the draw.
+    void timerStep();
+    // Draws the skin into the page and shows it (the step's draw).
+    void draw();
+    // The stage texts the start-up dialog showed, in order.
+    const std::vector<std::string>& stages() const { return m_stages; }
+    // The game's end, posted to the main thread by the process watch.
+    void gameEnded();
+
+    // SkinHost
+    void dispatch(const ElementEvent& event) override;
+    std::string text(const std::string& key) override;
+    std::uint32_t tickCount() override;
+    void playSound(const std::string& path) override;
+    void setClientSize(int width, int height) override;
+    void applyRegion(const WindowRegion* region) override;
+    void clientToScreen(int& x, int& y) override;
+    void createTooltip() override;
+    void setTooltipFont(const std::string& face, int height) override;
+    void setTooltipColor(std::uint32_t colorRef) override;
+    void setTooltipText(const std::string& text) override;
+    void tooltipTextExtent(const std::string& text, int& width, int& height) override;
+    void moveTooltip(int screenX, int screenY) override;
+    void resizeTooltip(int width, int height) override;
+    void showTooltip() override;
+    void hideTooltip() override;
+
+    // ShellHost
+    int ownClient() const override;
+    std::optional<ClientFacts> client(int number) const override;
+    std::optional<RoomFacts> room(int number) const override;
+    bool isConnected() const override;
+    bool gameInstalled(int type) const override;
+    bool anyGameInstalled() const override;
+    bool gameRunning() const override;
+    bool isIgnored(const std::string& name) const override;
+    void addIgnored(const std::string& name) override;
+    void removeIgnored(const std::string& name) override;
+    bool joinPending() const override;
+    void setJoinPending() override;
+    void selectGame(int room, const std::string& password) override;
+    void requestGameInfo(int room) override;
+    void clearGameInfo() override;
+    void submitChatLine(const std::string& line) override;
+    void toggleSleep() override;
+    bool reconnect() override;
+    void runQueuedGameCommands() override;
+    void openDialog(DialogId dialog, int parameter) override;
+    void showMessage(const std::string& textKey, const std::string& titleKey) override;
+    bool askYesNo(const std::string& textKey, const std::string& titleKey) override;
+    int popupMenu(const MenuModel& menu) override;
+    void postClose() override;
+    void minimize() override;
+    void openHelp() override;
+    void sortList(const std::string& list, int column) override;
+    void recreatePage() override;
+    void updateCursor() override;
+    void pollMouse() override;
+
+    // MainWindowEvents
+    void mouseInput(int x, int y, std::uint32_t buttons, int wheelSteps) override;
+    void typed(char16_t character) override;
+    void paste() override;
+    void copy() override;
+    void help() override;
+    void activated(bool active) override;
+    bool closeRequested() override;
+
+private:
+    class StartupDialog;
+    friend class StartupDialog;
+    friend class SessionWindow;
+
+    bool initialise(StartupDialog& dialog);
+    void gameModeChanged(bool on);
+    bool connectLogin();
+    // Runs a dialog of the main window: none while another runs.
+    bool runDialog(QDialog& dialog);
+    void newGameDialog();
+    void newChannelDialog();
+    void passwordDialog(int room);
+    void privateMessageDialog(int client);
+    void preferencesDialog();
+    // A message box with an OK button; logic steps pause while it is open.
+    void showBox(const std::string& text, const std::string& title);
+
+    std::filesystem::path m_dataDir;
+    ServerAddress m_defaultServer;
+    std::unique_ptr<SoundSink> m_sound;
+    RegistryFactory m_registry;
+    std::unique_ptr<GameStarter> m_starter;
+
+    QElapsedTimer m_clock;
+    QtSocketWatcher m_watcher;
+    LobbyConfig m_config;
+    Tokenizer m_tokenizer;
+    DialogContext m_dialogContext;
+    std::unique_ptr<LobbyMainWindow> m_window;
+    std::unique_ptr<TooltipWindow> m_tooltip;
+    CNUVWinGPage m_page;
+    Skin m_skin;
+    std::unique_ptr<SessionWindow> m_sessionWindow;
+    std::unique_ptr<LobbySession> m_session;
+    std::unique_ptr<GameLauncher> m_launcher;
+    ShellLoop m_loop;
+    Dispatcher m_dispatcher;
+    QTimer m_timer;
+    LoginChoice m_login;
+    std::vector<std::string> m_stages;
+    bool m_menuOpen = false;
+    bool m_shutDown = false;
+};

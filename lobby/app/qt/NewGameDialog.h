@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/config/GameTables.h"
+#include "app/qt/DialogKit.h"
+
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+
+// What the new game dialog hands to the host launch.
+struct NewGameChoice {
+    int type = 0;
+    int maxPlayers = 0; // 0: the game type has no limit
+    std::string name;
+    std::string password; // empty unless the box is ticked
+};
+
+// The new game dialog (101): game type, game name, optional password and
+// the number of players.
+class NewGameDialog : public LobbyDialog {
+public:
+    static constexpr int kMaxText = 259;
+
+    // `games`: the installed games of known types, in the installed order.
+    NewGameDialog(const DialogContext& context, std::vector<GameEntry> games,
+                  const std::string& userName, QWidget* parent = nullptr);
+
+    const NewGameChoice& choice() const { return m_choice; }
+    void accept() override;
+
+private:
+    void typeChosen(int index);
+    void showCount();
+
+    std::vector<GameEntry> m_games;
+    std::string m_userName;
+    QComboBox* m_type;
+    QLineEdit* m_name;
+    QCheckBox* m_usePassword;
+    QLineEdit* m_password;
+    QLabel* m_count;
+    QScrollBar* m_arrows;
+    NewGameChoice m_choice;
+};

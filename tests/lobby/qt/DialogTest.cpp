@@ -1,0 +1,159 @@
+#include "QtTestApp.h"
+#include "app/qt/LoginDialog.h"
+#include "app/qt/NewGameDialog.h"
+#include "app/qt/RoomDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DialogTest : public ::testing::Test {
+protected:
+    DialogContext context = TestDialogContext();
+};
+
+TEST_F(DialogTest, LoginNeedsANameOfAtMostEightCharactersWithoutQuotes) {
+    LoginDialog dialog(context, {"lobby.example", 5400}, {});
+    auto* name = Control<QLineEdit>(dialog, "104_1005");
+    auto* ok = Control<QPushButton>(dialog, "104_1");
+    ASSERT_TRUE(name && ok && Control<QLineEdit>(dialog, "104_1006") &&
+                Control<QComboBox>(dialog, "104_1007"));
+    EXPECT_EQ(dialog.windowTitle(), "[LoginTitle]");
+    EXPECT_EQ(name->font().family(), context.font.family());
+    EXPECT_FALSE(ok->isEnabled());
+    QTest::keyClicks(name, "An\"na");
+    EXPECT_EQ(name->text(), "Anna");
+    EXPECT_TRUE(ok->isEnabled());
+    QTest::keyClicks(name, "Marie-Luise");
+    EXPECT_EQ(name->text(), "AnnaMari");
+    name->clear();
+    EXPECT_FALSE(ok->isEnabled());
+}
+
+TEST_F(DialogTest, LoginTakesTheDefaultEntryOrATypedServer) {
+    struct Case {
+        const char* typed; // nullptr: the default entry stays selected
+        std::string host, display;
+        int port;
+    };
+    const Case cases[] = {
+        {nullptr, "lobby.example", "Servidor de partidas", 5401},
+        {"other.example", "other.example", "other.example", 5401},
+        {"other.example:6000", "other.example", "other.example:6000", 6000},
+        {"[::1]:6001", "::1", "[::1]:6001", 6001},
+    };
+    for (const Case& c : cases) {
+        LoginDialog dialog(context, {"lobby.example", 5401}, {});
+        QTest::keyClicks(Control<QLineEdit>(dialog, "104_1005"), "Anna");
+        QTest::keyClicks(Control<QLineEdit>(dialog, "104_1006"), "secret");
+        if (c.typed)
+            Control<QComboBox>(dialog, "104_1007")->setEditText(QString::fromLatin1(c.typed));
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        const LoginChoice& choice = dialog.choice();
+        EXPECT_EQ(choice.userName, "Anna");
+        EXPECT_EQ(choice.password, "secret");
+        EXPECT_EQ(choice.host, c.host) << (c.typed ? c.typed : "default");
+        EXPECT_EQ(choice.displayName, c.display);
+        EXPECT_EQ(choice.port, c.port);
+    }
+}
+
+std::vector<GameEntry> Games() {
+    GameEntry limited;
+    limited.id = 1;
+    limited.name = "Vendora II";
+    limited.maxPlayers = 4;
+    GameEntry open;
+    open.id = 2;
+    open.name = "Classic";
+    open.maxPlayers = 0;
+    return {limited, open};
+}
+
+TEST_F(DialogTest, NewGameCountsPlayersBetweenOneAndTheMaximum) {
+    NewGameDialog dialog(context, Games(), "Anna");
+    auto* count = Control<QLabel>(dialog, "101_1009");
+    auto* arrows = Control<QScrollBar>(dialog, "101_1012");
+    ASSERT_TRUE(count && arrows);
+    EXPECT_EQ(Control<QLineEdit>(dialog, "101_1008")->text(), "Anna Vendora II");
+    EXPECT_EQ(count->text(), "4 of 4 players");
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(count->text(), "4 of 4 players");
+    for (int i = 0; i < 5; ++i)
+        arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(count->text(), "1 of 4 players");
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    dialog.accept();
+    EXPECT_EQ(dialog.choice().maxPlayers, 2);
+    EXPECT_EQ(dialog.choice().type, 1);
+    EXPECT_EQ(dialog.choice().name, "Anna Vendora II");
+}
+
+TEST_F(DialogTest, NewGameOfATypeWithoutLimitOffersNoCountAndOpensWithZero) {
+    NewGameDialog dialog(context, Games(), "Anna");
+    Control<QComboBox>(dialog, "101_1000")->setCurrentIndex(1);
+    EXPECT_FALSE(Control<QScrollBar>(dialog, "101_1012")->isVisibleTo(&dialog));
+    EXPECT_EQ(Control<QLabel>(dialog, "101_1009")->text(), "no limit");
+    EXPECT_EQ(Control<QLineEdit>(dialog, "101_1008")->text(), "Anna Classic");
+    dialog.accept();
+    EXPECT_EQ(dialog.choice().maxPlayers, 0);
+    EXPECT_EQ(dialog.choice().type, 2);
+}
+
+TEST_F(DialogTest, UntickingThePasswordBoxSendsAnEmptyPassword) {
+    NewGameDialog game(context, Games(), "Anna");
+    auto* box = Control<QCheckBox>(game, "101_1017");
+    auto* password = Control<QLineEdit>(game, "101_1010");
+    EXPECT_FALSE(password->isEnabled());
+    box->setChecked(true);
+    EXPECT_TRUE(password->isEnabled());
+    QTest::keyClicks(password, "pw\"1");
+    EXPECT_EQ(password->text(), "pw1");
+    game.accept();
+    EXPECT_EQ(game.choice().password, "pw1");
+    box->setChecked(false);
+    game.accept();
+    EXPECT_EQ(game.choice().password, "");
+
+    NewChannelDialog channel(context, "Anna");
+    EXPECT_EQ(Control<QLineEdit>(channel, "110_1024")->text(), "Anna's channel");
+    Control<QCheckBox>(channel, "110_1022")->setChecked(true);
+    QTest::keyClicks(Control<QLineEdit>(channel, "110_1023"), "secret");
+    Control<QCheckBox>(channel, "110_1022")->setChecked(false);
+    channel.accept();
+    EXPECT_EQ(channel.name(), "Anna's channel");
+    EXPECT_EQ(channel.password(), "");
+}
+
+TEST_F(DialogTest, PasswordOkDoesNothingOnceTheRoomIsGone) {
+    bool exists = false;
+    PasswordDialog dialog(context, [&] { return exists; });
+    QTest::keyClicks(Control<QLineEdit>(dialog, "108_1020"), "pw");
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    exists = true;
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.password(), "pw");
+}
+
+TEST_F(DialogTest, PrivateMessageShowsTheRecipientAndKeeps257Characters) {
+    PrivateMessageDialog dialog(context, "Ben");
+    EXPECT_EQ(Control<QLabel>(dialog, "107_1018")->text(), "Ben");
+    dialog.accept();
+    EXPECT_EQ(dialog.message(), "");
+    Control<QTextEdit>(dialog, "107_1019")->setPlainText(QString(300, QLatin1Char('x')));
+    dialog.accept();
+    EXPECT_EQ(dialog.message(), std::string(257, 'x'));
+}
+
+} // namespace
