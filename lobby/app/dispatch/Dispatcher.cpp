@@ -15,9 +15,9 @@ struct SortCommand {
 };
 
 constexpr SortCommand kSortCommands[] = {
-    {"sortplayerlistname", "playerlist", 0},  {"sortplayerlistgame", "playerlist", 1},
-    {"sortlobbylistname", "channellist", 0},  {"sortlobbylistanzahl", "channellist", 1},
-    {"sortgamelistname", "gamelist", 0},      {"sortgamelistanzahl", "gamelist", 1},
+    {"sortplayerlistname", "playerlist", 0}, {"sortplayerlistgame", "playerlist", 1},
+    {"sortlobbylistname", "channellist", 0}, {"sortlobbylistanzahl", "channellist", 1},
+    {"sortgamelistname", "gamelist", 0},     {"sortgamelistanzahl", "gamelist", 1},
 };
 
 } // namespace
@@ -218,8 +218,7 @@ MenuModel Dispatcher::gameMenuModel(int room) const {
     const std::optional<RoomFacts> facts = m_host.room(room);
     const bool enter = facts && !isOwnRoom(room, false, true) &&
                        (facts->isChannel() || m_host.gameInstalled(facts->type));
-    return {{EnterRoom, "MenuEnterGame", enter},
-            {NewRoom, "MenuNewGame", !m_host.gameRunning()}};
+    return {{EnterRoom, "MenuEnterGame", enter}, {NewRoom, "MenuNewGame", !m_host.gameRunning()}};
 }
 
 void Dispatcher::gameMenu(int room) {

@@ -54,8 +54,8 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string flag = arguments[i];
         std::optional<std::string> value;
-        if (const std::size_t equals = flag.find('='); flag.rfind("--", 0) == 0 &&
-                                                       equals != std::string::npos) {
+        if (const std::size_t equals = flag.find('=');
+            flag.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = flag.substr(equals + 1);
             flag.resize(equals);
         }

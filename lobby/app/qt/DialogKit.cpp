@@ -9,7 +9,9 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
-QString DialogContext::tr(const std::string& key) const { return qtText(text(key)); }
+QString DialogContext::tr(const std::string& key) const {
+    return qtText(text(key));
+}
 
 LobbyDialog::LobbyDialog(const DialogContext& context, int id, const std::string& captionKey,
                          QWidget* parent)

@@ -48,11 +48,19 @@ void LobbyMainWindow::mouse(QMouseEvent* event) {
     m_events.mouseInput(at.x(), at.y(), m_buttons, 0);
 }
 
-void LobbyMainWindow::mouseMoveEvent(QMouseEvent* event) { mouse(event); }
-void LobbyMainWindow::mousePressEvent(QMouseEvent* event) { mouse(event); }
-void LobbyMainWindow::mouseReleaseEvent(QMouseEvent* event) { mouse(event); }
+void LobbyMainWindow::mouseMoveEvent(QMouseEvent* event) {
+    mouse(event);
+}
+void LobbyMainWindow::mousePressEvent(QMouseEvent* event) {
+    mouse(event);
+}
+void LobbyMainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    mouse(event);
+}
 // The skin tells double clicks apart itself, from the times of two releases.
-void LobbyMainWindow::mouseDoubleClickEvent(QMouseEvent* event) { mouse(event); }
+void LobbyMainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    mouse(event);
+}
 
 void LobbyMainWindow::wheelEvent(QWheelEvent* event) {
     const int steps = m_wheel.add(event->angleDelta().y());

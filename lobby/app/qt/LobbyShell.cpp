@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -34,8 +35,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-// The start-up dialog (106): hidden while loading, shown only when the
-// connection failed, with "ConnectFailed" and OK to try again.
+// The start-up dialog (106): it stays hidden while loading and shows
+// itself only when the connection failed, with "ConnectFailed" and OK to
+// try again. It runs its own loop, since a modal dialog cannot stay hidden.
 class LobbyShell::StartupDialog : public QDialog {
 public:
     static constexpr int kFailed = 2;
@@ -57,7 +59,16 @@ public:
             QTimer::singleShot(0, this, [this] { login(); });
         });
         stage("LoadConfig");
+    }
+
+    int run() {
         QTimer::singleShot(100, this, [this] { firstTick(); });
+        return m_loop.exec();
+    }
+
+    void done(int result) override {
+        QDialog::done(result);
+        m_loop.exit(result);
     }
 
     void stage(const char* key) {
@@ -93,6 +104,7 @@ private:
     }
 
     LobbyShell& m_shell;
+    QEventLoop m_loop;
     QLabel* m_text;
     QPushButton* m_ok;
 };
@@ -139,8 +151,7 @@ LobbyShell::~LobbyShell() {
 LobbyShell::StartResult LobbyShell::startUp() {
     DeleteLogFile();
     StartupDialog dialog(*this);
-    dialog.move(-500, -500);
-    const int result = dialog.exec();
+    const int result = dialog.run();
     if (result == QDialog::Accepted)
         return StartResult::LoggedIn;
     return result == StartupDialog::kFailed ? StartResult::Failed : StartResult::Cancelled;
@@ -225,17 +236,27 @@ void LobbyShell::gameModeChanged(bool on) {
     }
 }
 
-void LobbyShell::gameEnded() { m_launcher->onGameEnded(); }
+void LobbyShell::gameEnded() {
+    m_launcher->onGameEnded();
+}
 
 // SkinHost
 
-void LobbyShell::dispatch(const ElementEvent& event) { m_dispatcher.dispatch(event); }
+void LobbyShell::dispatch(const ElementEvent& event) {
+    m_dispatcher.dispatch(event);
+}
 
-std::string LobbyShell::text(const std::string& key) { return m_config.getText(key); }
+std::string LobbyShell::text(const std::string& key) {
+    return m_config.getText(key);
+}
 
-std::uint32_t LobbyShell::tickCount() { return static_cast<std::uint32_t>(m_clock.elapsed()); }
+std::uint32_t LobbyShell::tickCount() {
+    return static_cast<std::uint32_t>(m_clock.elapsed());
+}
 
-void LobbyShell::playSound(const std::string& path) { m_sound->play(path); }
+void LobbyShell::playSound(const std::string& path) {
+    m_sound->play(path);
+}
 
 void LobbyShell::setClientSize(int width, int height) {
     m_window->setFixedSize(width, height);
@@ -271,9 +292,13 @@ void LobbyShell::setTooltipFont(const std::string& face, int height) {
     m_tooltip->setFont(font);
 }
 
-void LobbyShell::setTooltipColor(std::uint32_t colorRef) { m_tooltip->setColorRef(colorRef); }
+void LobbyShell::setTooltipColor(std::uint32_t colorRef) {
+    m_tooltip->setColorRef(colorRef);
+}
 
-void LobbyShell::setTooltipText(const std::string& text) { m_tooltip->setText(qtText(text)); }
+void LobbyShell::setTooltipText(const std::string& text) {
+    m_tooltip->setText(qtText(text));
+}
 
 void LobbyShell::tooltipTextExtent(const std::string& text, int& width, int& height) {
     const QSize size = m_tooltip->fontMetrics().size(0, qtText(text));
@@ -281,11 +306,17 @@ void LobbyShell::tooltipTextExtent(const std::string& text, int& width, int& hei
     height = size.height();
 }
 
-void LobbyShell::moveTooltip(int screenX, int screenY) { m_tooltip->move(screenX, screenY); }
+void LobbyShell::moveTooltip(int screenX, int screenY) {
+    m_tooltip->move(screenX, screenY);
+}
 
-void LobbyShell::resizeTooltip(int width, int height) { m_tooltip->resize(width, height); }
+void LobbyShell::resizeTooltip(int width, int height) {
+    m_tooltip->resize(width, height);
+}
 
-void LobbyShell::showTooltip() { m_tooltip->show(); }
+void LobbyShell::showTooltip() {
+    m_tooltip->show();
+}
 
 void LobbyShell::hideTooltip() {
     if (m_tooltip)
@@ -314,7 +345,7 @@ std::optional<RoomFacts> LobbyShell::room(int number) const {
     const MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(number));
     if (!r)
         return std::nullopt;
-    RoomFacts facts{number, r->GetType(), r->GetPlayerCount(), r->GetMaxPlayers(),
+    RoomFacts facts{number,         r->GetType(), r->GetPlayerCount(), r->GetMaxPlayers(),
                     r->GetStatus(), r->GetName()};
     // A game counts the players its host confirmed, as its list row shows.
     if (const auto* game = dynamic_cast<const QuillonRoom*>(r); game && !facts.isChannel())
@@ -322,7 +353,9 @@ std::optional<RoomFacts> LobbyShell::room(int number) const {
     return facts;
 }
 
-bool LobbyShell::isConnected() const { return m_session->IsConnected() == 1; }
+bool LobbyShell::isConnected() const {
+    return m_session->IsConnected() == 1;
+}
 
 bool LobbyShell::gameInstalled(int type) const {
     return m_config.findInstalled(type) && m_config.findGame(type);
@@ -335,17 +368,29 @@ bool LobbyShell::anyGameInstalled() const {
     return false;
 }
 
-bool LobbyShell::gameRunning() const { return m_launcher->gameRunning(); }
+bool LobbyShell::gameRunning() const {
+    return m_launcher->gameRunning();
+}
 
-bool LobbyShell::isIgnored(const std::string& name) const { return m_config.isIgnored(name); }
+bool LobbyShell::isIgnored(const std::string& name) const {
+    return m_config.isIgnored(name);
+}
 
-void LobbyShell::addIgnored(const std::string& name) { m_config.addIgnored(name); }
+void LobbyShell::addIgnored(const std::string& name) {
+    m_config.addIgnored(name);
+}
 
-void LobbyShell::removeIgnored(const std::string& name) { m_config.removeIgnored(name); }
+void LobbyShell::removeIgnored(const std::string& name) {
+    m_config.removeIgnored(name);
+}
 
-bool LobbyShell::joinPending() const { return m_session->JoinPending(); }
+bool LobbyShell::joinPending() const {
+    return m_session->JoinPending();
+}
 
-void LobbyShell::setJoinPending() { m_session->SetJoinPending(true); }
+void LobbyShell::setJoinPending() {
+    m_session->SetJoinPending(true);
+}
 
 void LobbyShell::selectGame(int room, const std::string& password) {
     m_session->SelectGame(static_cast<std::uint16_t>(room), password);
@@ -355,17 +400,25 @@ void LobbyShell::requestGameInfo(int room) {
     m_session->RequestGameInfo(static_cast<std::uint16_t>(room));
 }
 
-void LobbyShell::clearGameInfo() { m_session->ClearGameInfo(); }
+void LobbyShell::clearGameInfo() {
+    m_session->ClearGameInfo();
+}
 
-void LobbyShell::submitChatLine(const std::string& line) { m_session->SubmitChatLine(line); }
+void LobbyShell::submitChatLine(const std::string& line) {
+    m_session->SubmitChatLine(line);
+}
 
-void LobbyShell::toggleSleep() { m_session->ToggleSleep(); }
+void LobbyShell::toggleSleep() {
+    m_session->ToggleSleep();
+}
 
 bool LobbyShell::reconnect() {
     return m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) == 1;
 }
 
-void LobbyShell::runQueuedGameCommands() { m_launcher->runQueuedCommands(); }
+void LobbyShell::runQueuedGameCommands() {
+    m_launcher->runQueuedCommands();
+}
 
 bool LobbyShell::runDialog(QDialog& dialog) {
     if (m_loop.dialogRunning())
@@ -424,8 +477,8 @@ void LobbyShell::newChannelDialog() {
 }
 
 void LobbyShell::passwordDialog(int room) {
-    PasswordDialog dialog(m_dialogContext, [this, room] { return this->room(room).has_value(); },
-                          m_window.get());
+    PasswordDialog dialog(
+        m_dialogContext, [this, room] { return this->room(room).has_value(); }, m_window.get());
     if (!runDialog(dialog) || m_session->JoinPending())
         return;
     m_session->SetJoinPending(true);
@@ -494,14 +547,16 @@ void LobbyShell::postClose() {
     QMetaObject::invokeMethod(m_window.get(), &QWidget::close, Qt::QueuedConnection);
 }
 
-void LobbyShell::minimize() { m_window->showMinimized(); }
+void LobbyShell::minimize() {
+    m_window->showMinimized();
+}
 
 void LobbyShell::openHelp() {
     // The help page: a setting, by default the page of the data folder.
-    const QString fallback = QUrl::fromLocalFile(QFileInfo(QString::fromStdString(
-                                                               (m_dataDir / "help.html").string()))
-                                                     .absoluteFilePath())
-                                 .toString();
+    const QString fallback =
+        QUrl::fromLocalFile(QFileInfo(QString::fromStdString((m_dataDir / "help.html").string()))
+                                .absoluteFilePath())
+            .toString();
     const QString address = QSettings().value(QStringLiteral("help/url"), fallback).toString();
     QDesktopServices::openUrl(QUrl(address));
 }
@@ -577,7 +632,9 @@ void LobbyShell::copy() {
         QApplication::clipboard()->setText(qtText(selected));
 }
 
-void LobbyShell::help() { openHelp(); }
+void LobbyShell::help() {
+    openHelp();
+}
 
 void LobbyShell::activated(bool active) {
     m_loop.setWindowActive(active);

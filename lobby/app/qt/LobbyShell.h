@@ -4,11 +4,13 @@
 #include "app/dispatch/Dispatcher.h"
 #include "app/dispatch/ProgramOptions.h"
 #include "app/dispatch/ShellLoop.h"
+#include "app/launch/GameStarter.h"
 #include "app/qt/DialogKit.h"
 #include "app/qt/LobbyMainWindow.h"
 #include "app/qt/LoginDialog.h"
 #include "app/qt/PreferencesDialog.h"
 #include "app/qt/QtSocketWatcher.h"
+#include "app/qt/SoundSink.h"
 #include "gfx/CNUVWinGPage.h"
 #include "script/Tokenizer.h"
 #include "skin/Skin.h"
@@ -22,10 +24,8 @@
 #include <memory>
 
 class GameLauncher;
-class GameStarter;
 class LobbySession;
 class SessionWindow;
-class SoundSink;
 class TooltipWindow;
 
 // The program around the lobby window: start-up with its stages and the
@@ -33,10 +33,7 @@ class TooltipWindow;
 // the dialogs and shut-down. It is the skin's host and the dispatcher's
 // host, and gives the session its window; the rules themselves live in the
 // cores it wires together.
-class LobbyShell : public QObject,
-                   public SkinHost,
-                   public ShellHost,
-                   public MainWindowEvents {
+class LobbyShell : public QObject, public SkinHost, public ShellHost, public MainWindowEvents {
 public:
     static constexpr std::uint32_t kProtocolVersion = 31;
 

@@ -32,9 +32,9 @@ LoginDialog::LoginDialog(const DialogContext& context, const ServerAddress& defa
     m_server = named(new QComboBox(this), 1007);
     m_server->setEditable(true);
     m_server->setInsertPolicy(QComboBox::NoInsert);
-    m_server->addItem(QString::fromLatin1(kDefaultServerName),
-                      QVariant::fromValue(ServerEntry{qtText(defaultServer.host),
-                                                      defaultServer.port}));
+    m_server->addItem(
+        QString::fromLatin1(kDefaultServerName),
+        QVariant::fromValue(ServerEntry{qtText(defaultServer.host), defaultServer.port}));
     m_server->setCurrentIndex(0);
     m_choice.port = defaultServer.port;
 
@@ -56,7 +56,9 @@ LoginDialog::LoginDialog(const DialogContext& context, const ServerAddress& defa
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-void LoginDialog::nameChanged() { okButton()->setEnabled(!m_name->text().isEmpty()); }
+void LoginDialog::nameChanged() {
+    okButton()->setEnabled(!m_name->text().isEmpty());
+}
 
 void LoginDialog::accept() {
     if (m_name->text().isEmpty())

@@ -1,8 +1,8 @@
 #include "app/qt/NewGameDialog.h"
 
 #include "app/dispatch/DialogRules.h"
-#include "app/dispatch/TextFormat.h"
 #include "app/qt/QtText.h"
+#include "app/session/FillText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,9 +68,9 @@ void NewGameDialog::typeChosen(int index) {
 
 void NewGameDialog::showCount() {
     if (m_arrows->maximum() > 0)
-        m_count->setText(qtText(formatText(m_context.text("NewGamePlayerCount"),
-                                           {static_cast<long long>(m_arrows->value()),
-                                            static_cast<long long>(m_arrows->maximum())})));
+        m_count->setText(qtText(
+            FillText(m_context.text("NewGamePlayerCount"),
+                     {std::to_string(m_arrows->value()), std::to_string(m_arrows->maximum())})));
     else
         m_count->setText(m_context.tr("NewGamePlayerCountUnlimited"));
 }

@@ -121,14 +121,14 @@ PreferencesDialog::PreferencesDialog(const DialogContext& context, LobbyConfig& 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("morvex %1").arg(QCoreApplication::applicationVersion())));
+    bottom->addWidget(
+        new QLabel(QStringLiteral("morvex %1").arg(QCoreApplication::applicationVersion())));
     bottom->addWidget(okCancel(false));
     layout->addLayout(bottom);
 }
 
-GamePropertiesDialog::GamePropertiesDialog(const DialogContext& context,
-                                           const LobbyConfig& config, std::size_t installedIndex,
-                                           QWidget* parent)
+GamePropertiesDialog::GamePropertiesDialog(const DialogContext& context, const LobbyConfig& config,
+                                           std::size_t installedIndex, QWidget* parent)
     : LobbyDialog(context, 105, "GamePropTitle", parent) {
     InstalledGame installed;
     if (installedIndex < config.installed().size())

@@ -46,8 +46,8 @@ private:
 // The preferences dialog (117): the games, ignore list and about pages.
 class PreferencesDialog : public LobbyDialog {
 public:
-    PreferencesDialog(const DialogContext& context, LobbyConfig& config,
-                      RegistryFactory registry, QWidget* parent = nullptr);
+    PreferencesDialog(const DialogContext& context, LobbyConfig& config, RegistryFactory registry,
+                      QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
 

@@ -27,9 +27,12 @@ bool ProcessGameStarter::start(const std::string& installFolder, const std::stri
     std::string error;
     const std::optional<platform::GameStartPlan> plan =
         platform::PlanGameStart(request, wine, error);
-    if (!plan || !m_process.Start(*plan, [this, ended](int) {
-            QMetaObject::invokeMethod(&m_context, ended, Qt::QueuedConnection);
-        }, error)) {
+    if (!plan || !m_process.Start(
+                     *plan,
+                     [this, ended](int) {
+                         QMetaObject::invokeMethod(&m_context, ended, Qt::QueuedConnection);
+                     },
+                     error)) {
         LogLine("Fehler: GameStarter.start %s", error.c_str());
         return false;
     }

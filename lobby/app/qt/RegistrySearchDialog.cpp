@@ -7,8 +7,7 @@
 
 RegistrySearchDialog::RegistrySearchDialog(const DialogContext& context,
                                            std::vector<GameEntry> games,
-                                           std::unique_ptr<GameRegistry> registry,
-                                           QWidget* parent)
+                                           std::unique_ptr<GameRegistry> registry, QWidget* parent)
     : LobbyDialog(context, 103, "SearchRegistry", parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(named(new QLabel(context.tr("SearchRegistry")), 1002));
@@ -21,11 +20,14 @@ RegistrySearchDialog::RegistrySearchDialog(const DialogContext& context,
     // The worker only posts: the dialog outlives it, since the search is
     // joined when the dialog goes.
     m_search = std::make_unique<RegistrySearch>(std::move(games), std::move(registry), [this] {
-        QMetaObject::invokeMethod(this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::reject(); }, Qt::QueuedConnection);
     });
 }
 
-RegistrySearchDialog::~RegistrySearchDialog() { m_search.reset(); }
+RegistrySearchDialog::~RegistrySearchDialog() {
+    m_search.reset();
+}
 
 void RegistrySearchDialog::showEvent(QShowEvent* event) {
     LobbyDialog::showEvent(event);

@@ -1,7 +1,7 @@
 #include "app/qt/RoomDialogs.h"
 
-#include "app/dispatch/TextFormat.h"
 #include "app/qt/QtText.h"
+#include "app/session/FillText.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -17,7 +17,7 @@ NewChannelDialog::NewChannelDialog(const DialogContext& context, const std::stri
     : LobbyDialog(context, 110, "NewChannelTitle", parent) {
     m_name = named(new QLineEdit(this), 1024);
     m_name->setMaxLength(kMaxText);
-    m_name->setText(qtText(formatText(context.text("NewChannelDefault"), {userName})));
+    m_name->setText(qtText(FillText(context.text("NewChannelDefault"), {userName})));
     m_usePassword = named(new QCheckBox(context.tr("NewChannelPassword"), this), 1022);
     m_password = quoteFreeEdit(1023, kMaxText);
     m_password->setEnabled(false);

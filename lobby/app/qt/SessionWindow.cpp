@@ -22,11 +22,17 @@ const char* listName(LobbyList list) {
 
 } // namespace
 
-SortedList* SessionWindow::list(LobbyList list) const { return m_shell.m_skin.list(listName(list)); }
+SortedList* SessionWindow::list(LobbyList list) const {
+    return m_shell.m_skin.list(listName(list));
+}
 
-std::string SessionWindow::text(const std::string& key) { return m_shell.text(key); }
+std::string SessionWindow::text(const std::string& key) {
+    return m_shell.text(key);
+}
 
-bool SessionWindow::isIgnored(const std::string& name) { return m_shell.m_config.isIgnored(name); }
+bool SessionWindow::isIgnored(const std::string& name) {
+    return m_shell.m_config.isIgnored(name);
+}
 
 void SessionWindow::addItem(LobbyList which, int item, const std::string& text,
                             std::int32_t color) {
@@ -73,13 +79,21 @@ void SessionWindow::clearInput() {
         input->clear();
 }
 
-void SessionWindow::showElement(const std::string& name) { m_shell.m_skin.showElement(name); }
+void SessionWindow::showElement(const std::string& name) {
+    m_shell.m_skin.showElement(name);
+}
 
-void SessionWindow::hideElement(const std::string& name) { m_shell.m_skin.hideElement(name); }
+void SessionWindow::hideElement(const std::string& name) {
+    m_shell.m_skin.hideElement(name);
+}
 
-void SessionWindow::playSound(const std::string& name) { m_shell.m_skin.playEffect(name); }
+void SessionWindow::playSound(const std::string& name) {
+    m_shell.m_skin.playEffect(name);
+}
 
-void SessionWindow::showGameInfo(const std::string& text) { m_shell.m_skin.showGameInfo(text); }
+void SessionWindow::showGameInfo(const std::string& text) {
+    m_shell.m_skin.showGameInfo(text);
+}
 
 void SessionWindow::setTitle(const std::string& title) {
     m_shell.m_window->setWindowTitle(qtText(title));
@@ -92,16 +106,26 @@ void SessionWindow::showWindow() {
         m_shell.m_window->show();
 }
 
-void SessionWindow::hideWindow() { m_shell.m_window->hide(); }
+void SessionWindow::hideWindow() {
+    m_shell.m_window->hide();
+}
 
-void SessionWindow::minimizeWindow() { m_shell.m_window->showMinimized(); }
+void SessionWindow::minimizeWindow() {
+    m_shell.m_window->showMinimized();
+}
 
-void SessionWindow::restoreWindow() { m_shell.m_window->showNormal(); }
+void SessionWindow::restoreWindow() {
+    m_shell.m_window->showNormal();
+}
 
-void SessionWindow::gameModeChanged(bool on) { m_shell.gameModeChanged(on); }
+void SessionWindow::gameModeChanged(bool on) {
+    m_shell.gameModeChanged(on);
+}
 
 void SessionWindow::messageBox(const std::string& text, const std::string& title) {
     m_shell.showBox(text, title);
 }
 
-void SessionWindow::requestClose() { m_shell.m_loop.forceClose(); }
+void SessionWindow::requestClose() {
+    m_shell.m_loop.forceClose();
+}

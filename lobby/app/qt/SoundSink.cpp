@@ -6,7 +6,9 @@
 
 QtSoundSink::QtSoundSink() = default;
 
-QtSoundSink::~QtSoundSink() { qDeleteAll(m_effects); }
+QtSoundSink::~QtSoundSink() {
+    qDeleteAll(m_effects);
+}
 
 void QtSoundSink::play(const std::string& path) {
     const QString file = QFileInfo(QString::fromStdString(path)).absoluteFilePath();

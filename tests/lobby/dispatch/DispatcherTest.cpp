@@ -1,5 +1,6 @@
-#include "FakeShellHost.h"
 #include "app/dispatch/Dispatcher.h"
+
+#include "FakeShellHost.h"
 #include "skin/InputLine.h"
 #include "skin/SkinContext.h"
 #include "skin/SkinHost.h"
@@ -197,8 +198,11 @@ TEST_F(DispatcherTest, PlayerMenuGreying) {
 
 TEST_F(DispatcherTest, PlayerMenuChoices) {
     const std::vector<std::tuple<int, int, Calls>> table = {
-        {1, 7, {"dialog 107 7"}}, {3, 7, {"ignore Ben"}}, {4, 7, {"sleep"}},
-        {2, 7, {"select 40 ''"}}, {0, 7, {}},
+        {1, 7, {"dialog 107 7"}},
+        {3, 7, {"ignore Ben"}},
+        {4, 7, {"sleep"}},
+        {2, 7, {"select 40 ''"}},
+        {0, 7, {}},
     };
     for (const auto& [choice, client, expected] : table) {
         host.menuChoice = choice;

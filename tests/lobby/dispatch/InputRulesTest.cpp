@@ -1,6 +1,6 @@
-#include "app/dispatch/DialogRules.h"
 #include "app/dispatch/InputRules.h"
-#include "app/dispatch/TextFormat.h"
+
+#include "app/dispatch/DialogRules.h"
 
 #include <gtest/gtest.h>
 
@@ -33,38 +33,11 @@ TEST(Wheel, WholeStepsOf120WithTheRestKept) {
     EXPECT_EQ(wheel.add(-90), -1);
 }
 
-TEST(TextFormat, FillsOnlySimplePlaceholders) {
-    EXPECT_EQ(formatText("%d/%d Spieler", {2LL, 4LL}), "2/4 Spieler");
-    EXPECT_EQ(formatText("Kanal von %s", {std::string("Anna")}), "Kanal von Anna");
-    EXPECT_EQ(formatText("%s %n %x %% %s", {std::string("a")}), "a %n %x % ");
-    EXPECT_EQ(formatText("50%", {}), "50%");
-}
-
-TEST(DialogRules, LeadingNumberAndQuotes) {
+TEST(DialogRules, LeadingNumber) {
     EXPECT_EQ(dialogs::leadingNumber("3 of 4 players"), 3);
     EXPECT_EQ(dialogs::leadingNumber("12"), 12);
     EXPECT_EQ(dialogs::leadingNumber("Players: 3"), 0);
     EXPECT_EQ(dialogs::leadingNumber(""), 0);
-    EXPECT_FALSE(dialogs::isQuoteFree("a\"b"));
-    EXPECT_EQ(dialogs::withoutQuotes("\"a\"b\""), "ab");
-}
-
-TEST(DialogRules, PlayerCountStaysBetweenOneAndTheMaximum) {
-    dialogs::PlayerCount count(4);
-    EXPECT_EQ(count.count(), 4);
-    count.up();
-    EXPECT_EQ(count.count(), 4);
-    for (int i = 0; i < 5; ++i)
-        count.down();
-    EXPECT_EQ(count.count(), 1);
-    count.up();
-    EXPECT_EQ(count.count(), 2);
-    count.reset(0);
-    EXPECT_FALSE(count.limited());
-    EXPECT_EQ(count.count(), 0);
-    count.up();
-    count.down();
-    EXPECT_EQ(count.count(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-#include "FakeShellHost.h"
 #include "app/dispatch/ShellLoop.h"
+
+#include "FakeShellHost.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,8 @@ TEST(ShellLoop, AFailedReconnectAsksAgainAtTheNextStep) {
     ShellLoop loop(host);
     loop.logicStep();
     loop.logicStep();
-    EXPECT_EQ(host.calls, (Calls{"ask DisconnectedText", "reconnect", "ask DisconnectedText",
-                                 "reconnect"}));
+    EXPECT_EQ(host.calls,
+              (Calls{"ask DisconnectedText", "reconnect", "ask DisconnectedText", "reconnect"}));
 }
 
 TEST(ShellLoop, CloseQuestion) {

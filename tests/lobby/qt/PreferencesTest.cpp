@@ -7,6 +7,7 @@
 #include "app/qt/PreferencesDialog.h"
 #include "log/Log.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,7 +34,8 @@ protected:
     void SetUp() override {
         SetLogDirectory(dir.path());
         testsupport::WriteText(dir / "texts.inf", "Texts\n{\n}\n");
-        testsupport::WriteText(dir / "games.inf", R"(Game { id = 1 name = "First" executable = "first.exe"
+        testsupport::WriteText(dir / "games.inf",
+                               R"(Game { id = 1 name = "First" executable = "first.exe"
   regbranch = "HKLM\Software\First" regkey = "Dir" maxplayer = 4 }
 Game { id = 2 name = "Second" executable = "second.exe"
   regbranch = "HKCU\Software\Second" regkey = "Dir" maxplayer = 0 }

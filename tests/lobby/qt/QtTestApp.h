@@ -2,22 +2,11 @@
 
 #include "app/qt/DialogKit.h"
 
-#include <QApplication>
 #include <map>
 #include <string>
 
-// The one application object of a Qt test program (offscreen platform).
-inline QApplication& TestApp() {
-    static int argc = 1;
-    static char name[] = "morvex_app_qt_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Texts that show their key, with a few real formats.
 inline DialogContext TestDialogContext() {
-    TestApp();
     DialogContext context;
     context.text = [](const std::string& key) -> std::string {
         static const std::map<std::string, std::string> texts = {
