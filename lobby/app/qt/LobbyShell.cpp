@@ -86,8 +86,7 @@ private:
     }
 
     void login() {
-        LoginDialog login(m_shell.m_dialogContext, m_shell.m_defaultServer, m_shell.m_login,
-                          this);
+        LoginDialog login(m_shell.m_dialogContext, m_shell.m_defaultServer, m_shell.m_login, this);
         if (login.exec() != QDialog::Accepted) {
             reject();
             return;

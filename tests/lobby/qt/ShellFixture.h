@@ -82,7 +82,8 @@ protected:
         onWindow("104", [name, server](QWidget& login) {
             QTest::keyClicks(login.findChild<QLineEdit*>("104_1005"), QString::fromStdString(name));
             if (!server.empty())
-                login.findChild<QComboBox*>("104_1007")->setEditText(QString::fromStdString(server));
+                login.findChild<QComboBox*>("104_1007")
+                    ->setEditText(QString::fromStdString(server));
             static_cast<QDialog&>(login).accept();
         });
     }
@@ -92,8 +93,8 @@ protected:
         answerLogin(name);
         EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::LoggedIn);
         shell->showMain();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shell->session().OwnRecord() != nullptr; },
-                                    20000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return shell->session().OwnRecord() != nullptr; }, 20000));
         return shell;
     }
 
@@ -101,7 +102,8 @@ protected:
 
     testsupport::TempDir dir;
     std::filesystem::path data = dir / "data";
-    testsupport::ScopedCurrentDir inData{(std::filesystem::create_directories(dir / "data"), dir / "data")};
+    testsupport::ScopedCurrentDir inData{
+        (std::filesystem::create_directories(dir / "data"), dir / "data")};
     std::unique_ptr<ServerProcess> server;
     std::vector<std::string> sounds;
     std::vector<std::string> gameStarts;

@@ -1,0 +1,148 @@
+#include "ShellFixture.h"
+#include "app/dispatch/Dispatcher.h"
+#include "skin/ChatPane.h"
+#include "skin/InputLine.h"
+#include "skin/SortedList.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+std::uint16_t ClosedPort() {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(s);
+    return ntohs(address.sin_port);
+}
+
+TEST_F(ShellTest, StartUpRunsItsStagesAndLogsIn) {
+    auto shell = loggedIn("Anna");
+    EXPECT_EQ(shell->stages(),
+              (std::vector<std::string>{"LoadConfig", "LoadSkin", "LoadParameter", "InitConnect"}));
+    EXPECT_TRUE(shell->window().isVisible());
+    EXPECT_EQ(shell->window().size(), QSize(640, 480));
+    EXPECT_TRUE(shell->window().windowTitle().contains("Anna"));
+    EXPECT_EQ(shell->login().port, server->Port());
+}
+
+TEST_F(ShellTest, StartUpFailures) {
+    struct Case {
+        const char* removed;
+        const char* logLine;
+    };
+    for (const Case c : {Case{"skins/morvex/morvex.skn", "InitSkin failed"},
+                         Case{"texts.inf", ">FAILED: ReadParameters"}}) {
+        std::filesystem::remove(data / c.removed);
+        auto shell = makeShell();
+        EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::Failed) << c.removed;
+        EXPECT_NE(logText().find(c.logLine), std::string::npos) << logText();
+        EXPECT_FALSE(shell->window().isVisible());
+        std::filesystem::copy(testsupport::DemoDir() / "lobby" / c.removed, data / c.removed);
+    }
+}
+
+TEST_F(ShellTest, CancelledLoginEndsBeforeTheWindowShows) {
+    auto shell = makeShell();
+    onWindow("104", [](QWidget& login) { static_cast<QDialog&>(login).reject(); });
+    EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::Cancelled);
+    EXPECT_FALSE(shell->window().isVisible());
+}
+
+TEST_F(ShellTest, RefusedConnectionShowsConnectFailedAndOkTriesAgain) {
+    auto shell = makeShell();
+    const std::string good = "127.0.0.1:" + std::to_string(server->Port());
+    answerLogin("Anna", "127.0.0.1:" + std::to_string(ClosedPort()));
+    QString shown;
+    onWindow("106", [&](QWidget& startup) {
+        shown = startup.findChild<QLabel*>("106_1014")->text();
+        answerLogin("Anna", good);
+        startup.findChild<QPushButton*>("106_1")->click();
+    });
+    EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::LoggedIn);
+    EXPECT_EQ(shown.toStdString(), shell->config().getText("ConnectFailed"));
+    EXPECT_EQ(shell->stages().back(), "ConnectFailed");
+}
+
+TEST_F(ShellTest, TypedLineGoesToTheServerAndComesBackIntoTheChat) {
+    auto shell = loggedIn("Anna");
+    for (QChar c : QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                     "e")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&shell->window(), &press);
+    }
+    EXPECT_EQ(shell->skin().inputLine("eingabe")->text(), "Gr\xFC\xDF"
+                                                          "e");
+    QTest::keyClick(&shell->window(), Qt::Key_Return);
+    EXPECT_EQ(shell->skin().inputLine("eingabe")->text(), "");
+    ChatPane* chat = shell->skin().chatPane("lobbychat");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const ChatPane::Line& line : chat->lines())
+                if (line.full().find("Gr\xFC\xDF"
+                                     "e") != std::string::npos)
+                    return true;
+            return false;
+        },
+        20000));
+}
+
+TEST_F(ShellTest, PasteTypesShortTextsWithoutControlCharacters) {
+    auto shell = loggedIn("Anna");
+    QApplication::clipboard()->setText(QStringLiteral("one\ttwo\nthree"));
+    QTest::keyClick(&shell->window(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shell->skin().inputLine("eingabe")->text(), "onetwothree");
+    shell->skin().inputLine("eingabe")->clear();
+    QApplication::clipboard()->setText(QString(1000, QLatin1Char('x')));
+    QTest::keyClick(&shell->window(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(shell->skin().inputLine("eingabe")->text(), "");
+}
+
+TEST_F(ShellTest, ASecondDialogWhileOneIsOpenIsIgnored) {
+    auto shell = loggedIn("Anna");
+    QStringList open;
+    onWindow("117", [&](QWidget& preferences) {
+        shell->dispatcher().command("newchannel");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->inherits("QDialog"))
+                open << w->objectName();
+        static_cast<QDialog&>(preferences).reject();
+    });
+    shell->dispatcher().command("preferences");
+    EXPECT_EQ(open, QStringList{"117"});
+    EXPECT_FALSE(shell->loop().dialogRunning());
+}
+
+TEST_F(ShellTest, NewChannelDialogOpensAProtectedChannelThatAsksForItsPassword) {
+    auto shell = loggedIn("Anna");
+    onWindow("110", [](QWidget& dialog) {
+        dialog.findChild<QCheckBox*>("110_1022")->setChecked(true);
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("110_1023"), "pw");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    shell->dispatcher().command("newchannel");
+    SortedList* channels = shell->skin().list("channellist");
+    int room = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int item : channels->displayOrder())
+                if (channels->item(item)->cells[0].find("Anna") != std::string::npos)
+                    room = item;
+            return room != 0;
+        },
+        20000));
+    EXPECT_TRUE(shell->room(room)->isProtected());
+}
+
+} // namespace
