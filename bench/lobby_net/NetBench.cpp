@@ -4,10 +4,9 @@
 // selections moving players between channels and games, status, away,
 // in-game actions, departures and room ends. Chat is left out: only the
 // session layer above handles it.
+#include "QuillonRoomSocket.h"
 #include "log/Log.h"
-#include "net/MatchClientSocket.h"
 #include "net/Packets.h"
-#include "net/QuillonRoom.h"
 #include "platform/PollDriver.h"
 
 #include <algorithm>
@@ -28,19 +27,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class Session : public MatchClientSocket {
-public:
-    ~Session() override { Reset(); }
-    MatchRoom* CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
-                                  const char* password, std::uint16_t host,
-                                  std::uint16_t maxPlayers, std::uint32_t flags,
-                                  ClientSocket*) override {
-        return InsertNewMatchRoom(
-            number,
-            std::make_unique<QuillonRoom>(number, type, name, password, host, maxPlayers, flags),
-            nullptr);
-    }
-};
+using Session = QuillonRoomSocket;
 
 // Packets gathered into bundles of at most 255 packets and 16 KiB.
 class StreamBuilder {

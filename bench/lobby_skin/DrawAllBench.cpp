@@ -2,13 +2,13 @@
 // with the chat pane, the lists and the information panel full. The target
 // is under 2 ms per frame (a 25th of the 50 ms step).
 
+#include "QuietSkinHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/MonoTextDrawer.h"
 #include "gfx/qt/QtTextDrawer.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
 #include "skin/Skin.h"
-#include "skin/SkinHost.h"
 #include "skin/SortedList.h"
 
 #include <QGuiApplication>
@@ -18,27 +18,6 @@
 #include <string>
 
 namespace {
-
-class BenchHost : public SkinHost {
-public:
-    std::uint32_t now = 0;
-    void dispatch(const ElementEvent&) override {}
-    std::string text(const std::string& key) override { return key; }
-    std::uint32_t tickCount() override { return now; }
-    void playSound(const std::string&) override {}
-    void setClientSize(int, int) override {}
-    void applyRegion(const WindowRegion*) override {}
-    void clientToScreen(int&, int&) override {}
-    void createTooltip() override {}
-    void setTooltipFont(const std::string&, int) override {}
-    void setTooltipColor(std::uint32_t) override {}
-    void setTooltipText(const std::string&) override {}
-    void tooltipTextExtent(const std::string&, int& w, int& h) override { w = h = 0; }
-    void moveTooltip(int, int) override {}
-    void resizeTooltip(int, int) override {}
-    void showTooltip() override {}
-    void hideTooltip() override {}
-};
 
 void fill(Skin& skin) {
     ChatPane* chat = skin.chatPane("lobbychat");
@@ -61,7 +40,7 @@ void fill(Skin& skin) {
 }
 
 template <typename Drawer> void drawAll(benchmark::State& state) {
-    BenchHost host;
+    QuietSkinHost host;
     CNUVWinGPage page;
     page.Create(nullptr, 640, 480, 16);
     page.SetTextDrawer(std::make_unique<Drawer>(page));

@@ -1,11 +1,10 @@
 #include "GmfReader.h"
 
 #include "ByteReader.h"
+#include "CommentReader.h"
 #include "GmfLayout.h"
 #include "TurboCrTamsk.h"
 
-#include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -21,21 +20,16 @@ std::optional<std::vector<std::uint8_t>> Decode(std::span<const std::uint8_t> bl
     return content;
 }
 
-bool ReadComment(ByteReader& in, MapState& map) {
+// The comment when the content carries its marker.
+bool ReadMarkedComment(ByteReader& in, MapState& map) {
     const std::size_t start = in.position();
-    std::uint16_t marker = 0, length = 0;
+    std::uint16_t marker = 0;
     if (in.remaining() < 2 || !in.U16(marker) || marker != kGmfCommentMarker) {
         // The older content has no comment; its masks begin right here.
         in.Seek(start);
         return true;
     }
-    std::span<const std::uint8_t> bytes;
-    if (!in.U16(length) || !in.Bytes(length, bytes))
-        return false;
-    const std::size_t kept = std::min<std::size_t>(length, kCommentSize);
-    std::memcpy(map.m_szComment.data(), bytes.data(), kept);
-    map.m_szComment[kCommentSize - 1] = '\0';
-    return true;
+    return ReadComment(in, map);
 }
 
 struct Entry {
@@ -103,7 +97,7 @@ GmfImportReport ReadGameMap(std::span<const std::uint8_t> block, MapState& map) 
 
     MapState read = ResetMapState();
     ByteReader in(*content);
-    if (!in.U32(report.fileTownCount) || !ReadComment(in, read))
+    if (!in.U32(report.fileTownCount) || !ReadMarkedComment(in, read))
         return report;
     const int townCount = static_cast<int>(report.fileTownCount & 0xFF);
     if (townCount > kMaxTowns) {

@@ -1,10 +1,8 @@
 #include "TsdReader.h"
 
 #include "ByteReader.h"
+#include "CommentReader.h"
 #include "TsdLayout.h"
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -25,17 +23,6 @@ bool ReadString(ByteReader& in, std::string& text) {
     if (!in.Bytes(length, bytes))
         return false;
     text.assign(bytes.begin(), bytes.end());
-    return true;
-}
-
-bool ReadComment(ByteReader& in, MapState& map) {
-    std::uint16_t length = 0;
-    std::span<const std::uint8_t> bytes;
-    if (!in.U16(length) || !in.Bytes(length, bytes))
-        return false;
-    const std::size_t kept = std::min<std::size_t>(length, kCommentSize);
-    std::memcpy(map.m_szComment.data(), bytes.data(), kept);
-    map.m_szComment[kCommentSize - 1] = '\0';
     return true;
 }
 

@@ -4,9 +4,8 @@
 // Input: byte 0 = number k of cut sizes (0..15), the next k bytes the sizes
 // of the writes (1..256 each, reused in turn; 0 stands for 4096), the rest
 // is the stream the peer sends.
+#include "QuillonRoomSocket.h"
 #include "log/Log.h"
-#include "net/MatchClientSocket.h"
-#include "net/QuillonRoom.h"
 #include "platform/PollDriver.h"
 
 #include <cstdint>
@@ -19,24 +18,14 @@
 
 namespace {
 
-class Session : public MatchClientSocket {
+class Session : public QuillonRoomSocket {
 public:
-    ~Session() override { Reset(); }
     // Takes one end of a socket pair as the connection (what StartClient
     // would have connected).
     void Adopt(platform::SocketHandle socket) {
         m_socket = socket;
         m_connected = true;
         GetBundle().SetSocket(socket);
-    }
-    MatchRoom* CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
-                                  const char* password, std::uint16_t host,
-                                  std::uint16_t maxPlayers, std::uint32_t flags,
-                                  ClientSocket*) override {
-        return InsertNewMatchRoom(
-            number,
-            std::make_unique<QuillonRoom>(number, type, name, password, host, maxPlayers, flags),
-            nullptr);
     }
     // Every room member must be a registered client (no dangling record).
     bool Consistent() {

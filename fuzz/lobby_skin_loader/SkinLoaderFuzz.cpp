@@ -1,7 +1,7 @@
 // The skin loader on a script text, then everything a loaded skin does:
 // the required elements, content, drawing and a few mouse passes.
 
-#include "QuietHost.h"
+#include "QuietSkinHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/MonoTextDrawer.h"
 #include "log/Log.h"
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     (void)once;
-    QuietHost host;
+    QuietSkinHost host;
+    host.tickStep = 37;
     CNUVWinGPage page;
     page.Create(nullptr, 160, 120, 16);
     page.SetTextDrawer(std::make_unique<MonoTextDrawer>(page));

@@ -9,9 +9,7 @@
 
 namespace {
 
-// A bundle's count byte ends at 255 packets; one place is always kept free
-// for the CPacketNotify that closes an overflowing bundle.
-constexpr unsigned kMaxPlainPackets = limits::kMaxPacketsPerBundle - 1;
+constexpr unsigned kMaxPlainPackets = limits::kMaxPlainPacketsPerBundle;
 
 std::uint32_t Low32(const void* address) {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address));

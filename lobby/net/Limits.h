@@ -46,6 +46,10 @@ inline constexpr std::size_t kBundleBuffer = 16384;
 inline constexpr std::size_t kBundleReserve = 32;
 // The count byte of a bundle.
 inline constexpr std::size_t kMaxPacketsPerBundle = 255;
+// Packets a bundle takes before the rest waits in the pending list. One
+// place of the count byte stays free for the CPacketNotify that closes an
+// overflowing bundle, so a peer sees at most 254 packets before it.
+inline constexpr std::size_t kMaxPlainPacketsPerBundle = kMaxPacketsPerBundle - 1;
 
 // Packets waiting behind a full bundle for the peer's CPacketConfirm. A peer
 // that never confirms must not make us queue without end; beyond this many

@@ -1,22 +1,11 @@
 #include "script/PropertyList.h"
 
+#include "text/AsciiCase.h"
+
 #include <cstdint>
 #include <limits>
 
 namespace {
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
@@ -35,7 +24,7 @@ void PropertyList::add(std::string key, std::string value) {
 
 const std::string* PropertyList::find(std::string_view key) const {
     for (const auto& [k, v] : m_pairs)
-        if (SameKey(k, key))
+        if (SameIgnoringCase(k, key))
             return &v;
     return nullptr;
 }

@@ -52,6 +52,7 @@ public:
 
     void setMaxLines(int lines) { m_maxLines = lines > 0 ? lines : kDefaultLines; }
     void setFont(const FontDesc& desc) { m_font = SkinFont(desc); }
+    const FontDesc& font() const { return m_font.desc(); }
     void setScrollBar(ScrollBar* bar) { m_bar = bar; }
     ScrollBar* scrollBar() const { return m_bar; }
     void setLockPicture(int index, std::unique_ptr<CNUVImage> picture);

@@ -35,6 +35,7 @@ public:
     void advance(std::uint32_t now);
 
     void setFont(const FontDesc& desc);
+    const FontDesc& font() const { return m_font.desc(); }
     void setScrollBar(ScrollBar* bar) { m_bar = bar; }
     ScrollBar* scrollBar() const { return m_bar; }
 

@@ -19,6 +19,7 @@ public:
     const std::string& text() const { return m_text; }
     void clear() { m_text.clear(); }
     void setFont(const FontDesc& desc) { m_font = SkinFont(desc); }
+    const FontDesc& font() const { return m_font.desc(); }
 
 private:
     std::string m_text;

@@ -10,13 +10,43 @@ SkinFont& SkinFont::operator=(const SkinFont& other) {
     return *this;
 }
 
-FontDesc SkinFont::describe(const std::string& face, int size, bool underline) {
+namespace {
+
+// Skins give font heights as the Windows font mapper takes them: a negative
+// height asks for that character height and 0 for the face's default
+// height. Our drawers take pixel heights; the default is the 16 of the
+// fallback font.
+int PixelHeight(int height) {
+    if (height == 0)
+        return 16;
+    return height < 0 ? -height : height;
+}
+
+} // namespace
+
+FontDesc SkinFont::fromKeys(Keys kind, const std::string& face, std::optional<int> size) {
     FontDesc desc;
-    if (!face.empty()) {
-        desc.face = face;
-        desc.height = size < 1 ? 16 : size;
+    switch (kind) {
+    case Keys::Chat:
+    case Keys::Button:
+        if (!face.empty()) {
+            desc.face = face;
+            desc.height = PixelHeight(size.value_or(0));
+        }
+        break;
+    case Keys::EditOrList:
+        if (!face.empty())
+            desc.face = face;
+        if (size)
+            desc.height = PixelHeight(*size);
+        break;
+    case Keys::Animation:
+        if (!face.empty()) {
+            desc.face = face;
+            desc.height = size.value_or(0) < 1 ? 16 : *size;
+        }
+        break;
     }
-    desc.underline = underline;
     return desc;
 }
 

@@ -3,6 +3,7 @@
 #include "gfx/TextDrawer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,15 @@ public:
     SkinFont(const SkinFont& other) : m_desc(other.m_desc) {}
     SkinFont& operator=(const SkinFont& other);
 
-    // face and size as a skin gives them: no face means Arial 16, a size
-    // below 1 means 16.
-    static FontDesc describe(const std::string& face, int size, bool underline = false);
+    // How an element kind reads its `font` and `fontsize` keys.
+    enum class Keys {
+        Chat,       // no face: Arial 16; a face with the size as given
+        EditOrList, // face and size each on their own: Arial, 16
+        Animation,  // no face: Arial 16; a size below 1 means 16
+        Button,     // its own face with the size as given
+    };
+    // The font of those keys; an empty face or no size: the key is absent.
+    static FontDesc fromKeys(Keys kind, const std::string& face, std::optional<int> size);
 
     const FontDesc& desc() const { return m_desc; }
     // The drawer's font, or null without a drawer.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -52,6 +53,11 @@ void setColorKey(Element& element, const PropertyList& keys, const char* key, in
         element.setColor(slot, color);
 }
 
+// halign (valign) above 0 ties a child to its container's right (bottom)
+// edge. Its x (y) is then kept as its distance from that edge rather than
+// ignored: drawing and hit testing place every child by that one rule, an x
+// of 0 puts it flush with the edge as ignoring x would, and a skin can
+// still keep a margin there.
 void setAlignment(Element& element, const PropertyList& keys) {
     element.setFlag(Element::AlignRight, keys.getInt("halign") > 0);
     element.setFlag(Element::AlignBottom, keys.getInt("valign") > 0);
@@ -250,7 +256,7 @@ struct Skin::Loader {
         button->setHottip(keys.getString("hottip"));
         button->setCaptionOffset(coordinate(keys, "dx"), coordinate(keys, "dy"));
         if (keys.has("font"))
-            button->setFont(SkinFont::describe(keys.getString("font"), keys.getInt("fontsize")));
+            button->setFont(fontOf(SkinFont::Keys::Button, keys));
         else
             button->setFont(skin.defaultFont().value_or(FontDesc()));
         setColorKey(*button, keys, "back_color", ColorSlot::Face);
@@ -349,8 +355,11 @@ struct Skin::Loader {
         return bar;
     }
 
-    static FontDesc fontOf(const PropertyList& keys) {
-        return SkinFont::describe(keys.getString("font"), keys.getInt("fontsize"));
+    static FontDesc fontOf(SkinFont::Keys kind, const PropertyList& keys) {
+        std::optional<int> size;
+        if (keys.has("fontsize"))
+            size = keys.getInt("fontsize");
+        return SkinFont::fromKeys(kind, keys.getString("font"), size);
     }
 
     void configure(Element& element, const PropertyList& keys) {
@@ -361,7 +370,7 @@ struct Skin::Loader {
             configureChat(static_cast<ChatPane&>(element), keys);
             break;
         case ElementType::Input:
-            static_cast<InputLine&>(element).setFont(fontOf(keys));
+            static_cast<InputLine&>(element).setFont(fontOf(SkinFont::Keys::EditOrList, keys));
             break;
         case ElementType::List:
             configureList(static_cast<SortedList&>(element), keys);
@@ -391,7 +400,7 @@ struct Skin::Loader {
             setColorKey(chat, keys, "color_message", ColorSlot::Message);
             setColorKey(chat, keys, "color_emote", ColorSlot::Emote);
             setColorKey(chat, keys, "color_privatemessage", ColorSlot::PrivateMessage);
-            chat.setFont(fontOf(keys));
+            chat.setFont(fontOf(SkinFont::Keys::Chat, keys));
         }
         chat.setScrollBar(attachScrollBar(chat, chat.lineHeight()));
     }
@@ -410,7 +419,7 @@ struct Skin::Loader {
                 if (auto picture = skin.loadPicture(keys.getString(std::string(side) + state)))
                     header = std::max<int>(header, picture->GetHeight());
         list.setHeaderHeight(header);
-        list.setFont(fontOf(keys));
+        list.setFont(fontOf(SkinFont::Keys::EditOrList, keys));
         ScrollBar* bar = attachScrollBar(list, SortedList::kRowHeight);
         list.setScrollBar(bar);
         if (bar)
@@ -421,7 +430,7 @@ struct Skin::Loader {
         static const char* const barNames[6] = {
             "upimage",   "upmouseoverimage",   "uppushedimage",
             "downimage", "downmouseoverimage", "downpushedimage"};
-        panel.setFont(fontOf(keys));
+        panel.setFont(fontOf(SkinFont::Keys::Animation, keys));
         panel.setHottip(keys.getString("hottip"));
         std::vector<std::string> speeds = splitList(keys.getString("speed"));
         if (keys.has("image")) {
@@ -438,12 +447,12 @@ struct Skin::Loader {
         panel.setScrollBar(bar);
         if (!bar)
             return;
-        for (int part = 0; part < 6; ++part) {
-            if (keys.has(barNames[part]))
-                bar->setPicture(part, skin.loadPicture(keys.getString(barNames[part])));
-            else if (!bar->picture(part))
-                bar->setPicture(part, skin.defaultScrollPicture(part));
-        }
+        // The panel's own keys decide the arrows; an absent key takes the
+        // template's arrow, even over a picture the bar's block named.
+        for (int part = 0; part < 6; ++part)
+            bar->setPicture(part, keys.has(barNames[part])
+                                      ? skin.loadPicture(keys.getString(barNames[part]))
+                                      : skin.defaultScrollPicture(part));
         bar->setFlag(Element::Hidden, true);
     }
 
@@ -465,8 +474,11 @@ struct Skin::Loader {
         auto picture = skin.loadPicture(keys.getString("clipimage"));
         if (!picture)
             return;
-        // The key colour is a pixel of the 15-bit format.
-        if (picture->GetFormat() != 15 && picture->GetFormat() != 8)
+        // `clipcolor` is a pixel of the 15-bit format, so the pixels it is
+        // compared with must be in that format too. Pictures of 8 bits per
+        // pixel arrive converted through their colour table; the others are
+        // converted here.
+        if (picture->GetFormat() != 15)
             picture->Convert(15);
         std::uint32_t key = keys.has("clipcolor")
                                 ? static_cast<std::uint32_t>(keys.getInt("clipcolor"))

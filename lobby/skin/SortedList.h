@@ -55,6 +55,7 @@ public:
     int sortColumn() const { return m_sortColumn; }
 
     void setFont(const FontDesc& desc) { m_font = SkinFont(desc); }
+    const FontDesc& font() const { return m_font.desc(); }
     void setHeaderHeight(int height) { m_headerHeight = height; }
     int headerHeight() const { return m_headerHeight; }
     void setScrollBar(ScrollBar* bar) { m_bar = bar; }

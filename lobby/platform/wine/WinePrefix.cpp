@@ -1,6 +1,7 @@
 #include "WinePrefix.h"
 
 #include "AnsiText.h"
+#include "text/AsciiCase.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,19 +20,6 @@ constexpr std::u16string_view kSystemEnvironment =
 // Recorded variables may refer to each other (windir=%SystemRoot%); a cycle
 // stops here.
 constexpr int kMaxExpandDepth = 8;
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
-    return true;
-}
 
 std::optional<std::string> ProcessVariable(std::string_view name) {
     std::string key(name);

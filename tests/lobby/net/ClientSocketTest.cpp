@@ -1,6 +1,6 @@
 #include "LogCapture.h"
+#include "QuillonRoomSocket.h"
 #include "TestPeer.h"
-#include "net/MatchClientSocket.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
 #include "platform/PollDriver.h"
@@ -13,8 +13,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The top layer as the lobby builds it: rooms are QuillonRooms without an
-// owner; it records the types that reach it.
 Bytes Wire(const CPacket& packet) {
     return Bytes(packet.GetBuffer(), packet.GetBuffer() + packet.GetSize());
 }
@@ -23,25 +21,16 @@ Bytes Join(std::uint16_t client, const char* name) {
     return Wire(CPacketJoin(client, name));
 }
 
-class Session : public MatchClientSocket {
+// The top layer as the lobby builds it; it records the types that reach it.
+class Session : public QuillonRoomSocket {
 public:
-    ~Session() override { Reset(); }
     int PacketProc(CPacket& packet) override {
         types.push_back(packet.GetType());
         if (packet.GetType() == kPacketHugeReady) {
             auto* transfer = static_cast<const HugeData*>(packet.GetData());
             readyKind = transfer ? transfer->GetKind() : 0;
         }
-        return MatchClientSocket::PacketProc(packet);
-    }
-    MatchRoom* CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
-                                  const char* password, std::uint16_t host,
-                                  std::uint16_t maxPlayers, std::uint32_t flags,
-                                  ClientSocket*) override {
-        return InsertNewMatchRoom(
-            number,
-            std::make_unique<QuillonRoom>(number, type, name, password, host, maxPlayers, flags),
-            nullptr);
+        return QuillonRoomSocket::PacketProc(packet);
     }
     std::vector<std::uint8_t> types;
     std::uint32_t readyKind = 0;

@@ -74,10 +74,13 @@ public:
     }
 };
 
-// A 24-bit BMP of one colour (0xRRGGBB), stored bottom-up.
-inline void writeBmp(const std::filesystem::path& file, int width, int height, std::uint32_t rgb) {
-    int stride = (width * 3 + 3) & ~3;
-    std::vector<std::uint8_t> bytes(54 + std::size_t(stride) * height, 0);
+// An uncompressed BMP of `bits` per pixel with room for `paletteBytes` of
+// colour table and its rows (bottom-up), all zero after the headers.
+inline std::vector<std::uint8_t> bmpFile(int width, int height, int bits,
+                                         std::size_t paletteBytes = 0) {
+    std::size_t stride = (std::size_t(width) * bits / 8 + 3) & ~std::size_t{3};
+    std::size_t pixels = 54 + paletteBytes;
+    std::vector<std::uint8_t> bytes(pixels + stride * height, 0);
     auto put32 = [&bytes](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i)
             bytes[at + i] = std::uint8_t(v >> (8 * i));
@@ -85,12 +88,19 @@ inline void writeBmp(const std::filesystem::path& file, int width, int height, s
     bytes[0] = 'B';
     bytes[1] = 'M';
     put32(2, std::uint32_t(bytes.size()));
-    put32(10, 54);
+    put32(10, std::uint32_t(pixels));
     put32(14, 40);
     put32(18, std::uint32_t(width));
     put32(22, std::uint32_t(height));
     bytes[26] = 1;
-    bytes[28] = 24;
+    bytes[28] = std::uint8_t(bits);
+    return bytes;
+}
+
+// A 24-bit BMP of one colour (0xRRGGBB), stored bottom-up.
+inline void writeBmp(const std::filesystem::path& file, int width, int height, std::uint32_t rgb) {
+    int stride = (width * 3 + 3) & ~3;
+    std::vector<std::uint8_t> bytes = bmpFile(width, height, 24);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             std::size_t at = 54 + std::size_t(y) * stride + std::size_t(x) * 3;

@@ -5,7 +5,10 @@
 #include "skin/InputLine.h"
 #include "skin/Picture.h"
 #include "skin/ScrollBar.h"
+#include "skin/SkinFont.h"
 #include "skin/SortedList.h"
+
+#include <optional>
 
 namespace {
 
@@ -297,6 +300,135 @@ TEST_F(SkinTest, EffectsPlayFromTheSkinFolder) {
     skin.playEffect("private_message");
     EXPECT_EQ(host.sounds, (std::vector<std::string>{(skinFolder() / "sounds/click.wav").string(),
                                                      (skinFolder() / "pm.wav").string()}));
+}
+
+TEST(SkinFontTest, EachKindReadsFontAndSizeByItsOwnRule) {
+    using K = SkinFont::Keys;
+    struct Case {
+        K kind;
+        const char* face;
+        std::optional<int> size;
+        const char* wantFace;
+        int wantHeight;
+    } cases[] = {
+        // Without a face the chat pane and the panel are Arial 16, whatever
+        // the size says.
+        {K::Chat, "", 10, "Arial", 16},
+        {K::Animation, "", 10, "Arial", 16},
+        // The input line and the list default each key on its own.
+        {K::EditOrList, "", 10, "Arial", 10},
+        {K::EditOrList, "Tahoma", std::nullopt, "Tahoma", 16},
+        // A face without a size: the face's default height.
+        {K::Chat, "Tahoma", std::nullopt, "Tahoma", 16},
+        {K::Button, "Tahoma", 11, "Tahoma", 11},
+        // Below 1 the panel always takes 16; the others read a negative
+        // size as a character height.
+        {K::Animation, "Tahoma", -12, "Tahoma", 16},
+        {K::Animation, "Tahoma", 0, "Tahoma", 16},
+        {K::EditOrList, "Tahoma", -12, "Tahoma", 12},
+        {K::Chat, "Tahoma", -9, "Tahoma", 9},
+        {K::EditOrList, "Tahoma", 0, "Tahoma", 16},
+    };
+    for (const Case& c : cases) {
+        FontDesc font = SkinFont::fromKeys(c.kind, c.face, c.size);
+        EXPECT_EQ(font.face, c.wantFace) << int(c.kind) << " " << c.face;
+        EXPECT_EQ(font.height, c.wantHeight)
+            << int(c.kind) << " " << c.face << " " << c.size.value_or(-999);
+    }
+}
+
+TEST_F(SkinTest, EveryElementKindTakesItsOwnFontRule) {
+    ASSERT_TRUE(load(R"(
+Edit { id = "edit" width = 100 height = 20 fontsize = 10 }
+List { id = "list" width = 100 height = 100 font = "Tahoma" fontsize = -12 }
+LobbyChat { id = "chat" width = 100 height = 100 fontsize = 10 }
+Animation { id = "info" width = 100 height = 100 font = "Tahoma" fontsize = -12 }
+)"));
+    EXPECT_EQ(skin.inputLine("edit")->font().face, "Arial");
+    EXPECT_EQ(skin.inputLine("edit")->font().height, 10);
+    EXPECT_EQ(skin.list("list")->font().face, "Tahoma");
+    EXPECT_EQ(skin.list("list")->font().height, 12);
+    EXPECT_EQ(skin.chatPane("chat")->font().height, 16);
+    EXPECT_EQ(skin.infoPanel("info")->font().face, "Tahoma");
+    EXPECT_EQ(skin.infoPanel("info")->font().height, 16);
+}
+
+TEST_F(SkinTest, InformationPanelArrowsComeFromItsKeysElseTheTemplate) {
+    writeBmp(skinFolder() / "up.bmp", 16, 14, 0xFF0000);
+    writeBmp(skinFolder() / "own.bmp", 16, 9, 0x00FF00);
+    writeBmp(skinFolder() / "pushed.bmp", 16, 5, 0x0000FF);
+    ASSERT_TRUE(load(R"(
+Element { id = "default" ScrollBar { id = "sb" width = 16 upimage = "up.bmp" } }
+Animation { id = "gameinfo" width = 200 height = 64 uppushedimage = "pushed.bmp"
+    ScrollBar { id = "sb" width = 16 upimage = "own.bmp" downimage = "own.bmp"
+                barmiddleimage = "own.bmp" }
+}
+)"));
+    ScrollBar* bar = skin.infoPanel("gameinfo")->scrollBar();
+    ASSERT_NE(bar, nullptr);
+    // Absent panel keys: the template's picture, even over the bar's own,
+    // and none where the template has none.
+    ASSERT_NE(bar->picture(ScrollBar::Up), nullptr);
+    EXPECT_EQ(bar->picture(ScrollBar::Up)->GetHeight(), 14);
+    EXPECT_EQ(bar->picture(ScrollBar::Down), nullptr);
+    // A panel key wins.
+    ASSERT_NE(bar->picture(ScrollBar::UpDown), nullptr);
+    EXPECT_EQ(bar->picture(ScrollBar::UpDown)->GetHeight(), 5);
+    // The thumb is not the panel's to say.
+    ASSERT_NE(bar->picture(ScrollBar::ThumbMiddle), nullptr);
+    EXPECT_EQ(bar->picture(ScrollBar::ThumbMiddle)->GetHeight(), 9);
+}
+
+// A 4 x 2 BMP of 8 bits per pixel, rows top to bottom: red red green green,
+// green red red green (palette: 0 black, 1 red, 2 green).
+void writeBmp8(const std::filesystem::path& file) {
+    const std::uint8_t rows[2][4] = {{1, 1, 2, 2}, {2, 1, 1, 2}};
+    std::vector<std::uint8_t> bytes = bmpFile(4, 2, 8, 256 * 4);
+    bytes[54 + 4 * 1 + 2] = 0xFF; // red, stored blue green red
+    bytes[54 + 4 * 2 + 1] = 0xFF; // green
+    for (int y = 0; y < 2; ++y)   // bottom-up, rows of 4 bytes
+        for (int x = 0; x < 4; ++x)
+            bytes[54 + 256 * 4 + (1 - y) * 4 + x] = rows[y][x];
+    testsupport::WriteBytes(file, bytes);
+}
+
+TEST_F(SkinTest, ClipColourOfAnEightBitClipPictureIsAFifteenBitPixel) {
+    writeBmp8(skinFolder() / "shape8.bmp");
+    const std::string green = std::to_string(pixel15(0x00FF00));
+    ASSERT_TRUE(
+        load("Element { id = \"default\" clipimage = \"shape8.bmp\" clipcolor = " + green + " }"));
+    ASSERT_NE(skin.windowRegion(), nullptr);
+    // Only the red pixels are inside; palette index 2 would have matched
+    // nothing and made the whole picture the window.
+    EXPECT_THAT(skin.windowRegion()->rects(),
+                ElementsAre(WindowRegion::Rect{0, 0, 2, 1}, WindowRegion::Rect{1, 1, 3, 2}));
+}
+
+TEST_F(SkinTest, RightAlignedChildrenKeepXAsTheirDistanceFromTheEdge) {
+    ASSERT_TRUE(load(R"(
+Element { id = "v" x = 100 y = 50 width = 200 height = 100
+    Button { id = "none" x = 7 width = 10 height = 10 }
+    Button { id = "right" x = 7 width = 10 height = 10 halign = 1 }
+    Button { id = "negative" x = 7 width = 10 height = 10 halign = -1 }
+    Image { id = "flush" x = 0 width = 10 height = 10 halign = 2 }
+    ScrollBar { id = "bar" x = 3 width = 16 height = 10 halign = 1 }
+}
+)"));
+    Element* view = skin.findElement("v");
+    struct Case {
+        const char* id;
+        int absX;
+    } cases[] = {
+        {"none", 107}, {"right", 300 - 10 - 7}, {"negative", 107}, {"flush", 290}, {"bar", 281}};
+    for (const Case& c : cases) {
+        ASSERT_NE(view->findChild(c.id), nullptr) << c.id;
+        EXPECT_EQ(view->findChild(c.id)->absX(), c.absX) << c.id;
+    }
+    // The mouse finds the button where it is drawn.
+    click(284, 55);
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.back().kind, ElementEvent::Click);
+    EXPECT_EQ(host.events.back().element, view->findChild("right"));
 }
 
 } // namespace

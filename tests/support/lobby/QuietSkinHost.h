@@ -2,14 +2,20 @@
 
 #include "skin/SkinHost.h"
 
-// A window that ignores everything: the page keeps its size whatever the
-// script declares.
-class QuietHost : public SkinHost {
+#include <cstdint>
+#include <string>
+
+// A window that ignores everything the skin asks of it: the page keeps its
+// size whatever the script declares. The clock moves on by `tickStep` at
+// every reading (0: only when the caller moves `now`).
+class QuietSkinHost : public SkinHost {
 public:
     std::uint32_t now = 0;
+    std::uint32_t tickStep = 0;
+
     void dispatch(const ElementEvent&) override {}
     std::string text(const std::string& key) override { return key; }
-    std::uint32_t tickCount() override { return now += 37; }
+    std::uint32_t tickCount() override { return now += tickStep; }
     void playSound(const std::string&) override {}
     void setClientSize(int, int) override {}
     void applyRegion(const WindowRegion*) override {}
@@ -18,10 +24,7 @@ public:
     void setTooltipFont(const std::string&, int) override {}
     void setTooltipColor(std::uint32_t) override {}
     void setTooltipText(const std::string&) override {}
-    void tooltipTextExtent(const std::string& text, int& w, int& h) override {
-        w = static_cast<int>(text.size());
-        h = 12;
-    }
+    void tooltipTextExtent(const std::string& text, int& width, int& height) override;
     void moveTooltip(int, int) override {}
     void resizeTooltip(int, int) override {}
     void showTooltip() override {}

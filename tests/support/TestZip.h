@@ -1,6 +1,6 @@
 #pragma once
 
-// Builds small ZIP archives for tests with libzip.
+// Builds small ZIP archives for tests with libzip (the test must link it).
 #include <filesystem>
 #include <string>
 #include <utility>
