@@ -1,6 +1,6 @@
 // The information panel's formatted text: parsing and drawing.
 
-#include "../lobby_skin_loader/QuietHost.h"
+#include "QuietSkinHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/MonoTextDrawer.h"
 #include "skin/InfoPanel.h"
@@ -10,7 +10,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    QuietHost host;
+    QuietSkinHost host;
+    host.tickStep = 37;
     SkinContext context(host);
     CNUVWinGPage page;
     page.Create(nullptr, 200, 100, 16);
