@@ -72,6 +72,21 @@ TEST_F(NyxHostWidgetTest, WithoutAFrameSourceNothingIsDrawnThroughTheLibrary) {
     EXPECT_EQ(shown.pixel(10, 10), widget->palette().window().color().rgb());
 }
 
+// Run by ctest also with QT_SCALE_FACTOR 2 and 1.5: the frame keeps the
+// widget's logical size and covers a whole multiple of it in device pixels.
+TEST_F(NyxHostWidgetTest, OnDenseScreensFramesAreScaledByWholeFactors) {
+    const uint32_t colour = 0xFF20A040u;
+    widget->SetFrameSource([&] { DrawFrame(colour); });
+    const QImage shown = widget->grab().toImage();
+    const int scale = NyxHostWidget::IntegerScale(widget->devicePixelRatioF());
+    const int w = widget->width() * scale, h = widget->height() * scale;
+    ASSERT_GE(shown.width(), w);
+    EXPECT_EQ(shown.pixel(w - 1, h - 1), colour);
+    if (shown.width() > w) {
+        EXPECT_EQ(shown.pixel(w, 0), 0xFF000000u);
+    }
+}
+
 TEST(NyxHostWidgetScale, IsTheLargestWholeFactorNotAboveThePixelRatio) {
     const std::pair<qreal, int> cases[] = {{0.5, 1}, {1.0, 1},  {1.25, 1}, {1.5, 1},
                                            {2.0, 2}, {2.75, 2}, {3.0, 3}};
