@@ -413,7 +413,8 @@ bool FourHundredthRefused(std::uint16_t port) {
 }
 
 int RunPlain(const std::string& path, int clients, double rate, double seconds) {
-    const Server server = StartServer(path, {"--log", "/dev/null", "--max-per-address", "399"});
+    const Server server = StartServer(
+        path, {"--log", "/dev/null", "--max-per-address", "399", "--connect-burst", "399"});
     if (!server.pid)
         return 1;
     Crowd crowd(server.port);

@@ -124,7 +124,7 @@ Options:
   --change-rate N           away changes, rooms opened, entered or left and
                             games started per second and client (default 2)
   --change-burst N          such requests a client may send at once (default
-                            20); beyond the rate they are refused, and a
+                            10); beyond the rate they are refused, and a
                             client that goes on a whole burst further is
                             disconnected
   --action-rate N           game actions per second and client (default 10)

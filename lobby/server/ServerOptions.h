@@ -28,7 +28,7 @@ struct ServerOptions {
     // and leaving rooms, game starts. A person clicks a few times a second
     // at most; the burst covers a quick series of clicks.
     std::uint32_t changeRate = 2;
-    std::uint32_t changeBurst = 20;
+    std::uint32_t changeBurst = 10;
     // Actions of a game, heard by its room: a burst when the game starts.
     std::uint32_t actionRate = 10;
     std::uint32_t actionBurst = 50;

@@ -68,6 +68,26 @@ protected:
         }
         return true;
     }
+    // A connection of the test's own, outside the client library.
+    int RawConnection() {
+        const int raw = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(server->Port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(raw);
+            return -1;
+        }
+        return raw;
+    }
+    // Reads until the server has closed the connection.
+    static void WaitForClose(int raw) {
+        char sink[4096];
+        while (recv(raw, sink, sizeof sink, 0) > 0) {
+        }
+        close(raw);
+    }
     bool Sees(Player& p, const std::string& line, std::size_t times = 1) {
         return Until([&] { return p.Count(line) >= times; });
     }
@@ -205,12 +225,8 @@ TEST_F(Lobby, VanishingAndMalformedClientsLeaveOthersUntouched) {
     EXPECT_TRUE(Sees(alice, "EXIT 2"));
 
     // A raw connection that identifies and then sends a broken packet.
-    const int raw = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server->Port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int raw = RawConnection();
+    ASSERT_GE(raw, 0);
     CPacketID id(2, 0, "mallory");
     std::vector<std::uint8_t> bytes{1};
     bytes.insert(bytes.end(), id.GetBuffer(), id.GetBuffer() + id.GetSize());
@@ -219,11 +235,7 @@ TEST_F(Lobby, VanishingAndMalformedClientsLeaveOthersUntouched) {
     ASSERT_EQ(send(raw, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
     EXPECT_TRUE(Sees(alice, "JOIN 2 mallory"));
     EXPECT_TRUE(Sees(alice, "EXIT 2", 2));
-    char sink[4096];
-    ssize_t got = 1;
-    while (got > 0)
-        got = recv(raw, sink, sizeof sink, 0); // the server closed it
-    close(raw);
+    WaitForClose(raw);
 
     alice.Do("say noch da");
     EXPECT_TRUE(Sees(alice, "CHAT 1 noch da"));
@@ -276,12 +288,8 @@ TEST_F(Lobby, FloodingClientIsDroppedAndTheOthersServed) {
 
     // A raw client that identifies and then toggles its away state as fast
     // as it can, in one write.
-    const int raw = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(server->Port());
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const int raw = RawConnection();
+    ASSERT_GE(raw, 0);
     std::uint8_t init[19]; // the bundle of CPacketInit
     ASSERT_EQ(recv(raw, init, sizeof init, MSG_WAITALL), 19);
     const auto self = static_cast<std::uint16_t>(init[5] | init[6] << 8);
@@ -298,11 +306,7 @@ TEST_F(Lobby, FloodingClientIsDroppedAndTheOthersServed) {
     ASSERT_EQ(send(raw, bytes.data(), bytes.size(), MSG_NOSIGNAL),
               static_cast<ssize_t>(bytes.size()));
     EXPECT_TRUE(Sees(alice, "EXIT " + std::to_string(self)));
-    char sink[4096];
-    ssize_t got = 1;
-    while (got > 0)
-        got = recv(raw, sink, sizeof sink, 0); // the server closed it
-    close(raw);
+    WaitForClose(raw);
 
     alice.Do("say noch da");
     EXPECT_TRUE(Sees(bob, "CHAT 1 noch da"));
