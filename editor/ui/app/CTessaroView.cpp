@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QWheelEvent>
 
 namespace {
@@ -151,7 +152,14 @@ void CTessaroView::RefreshStatusPanel() {
 }
 
 void CTessaroView::Repaint() {
-    repaint();
+    // What a shown panel covers cannot change with the map, so the panel
+    // need not be painted again with it.
+    QRegion visible(rect());
+    for (QWidget* panel :
+         {static_cast<QWidget*>(m_statusPanel.get()), static_cast<QWidget*>(m_townPanel.get())})
+        if (panel && panel->isVisible())
+            visible -= panel->geometry();
+    repaint(visible);
 }
 
 void CTessaroView::DrawFrame() {
