@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
@@ -132,6 +133,35 @@ TEST_F(FrameTest, RecentFilesKeepFourNewestFirstAndSurviveTheFrame) {
     EXPECT_TRUE(frame->View()->IsReady());
     EXPECT_EQ(frame->Document().GetTownCount(), 20);
     EXPECT_TRUE(Action(cmd::FileMru1)->text().endsWith("k2.tsd"));
+}
+
+TEST_F(FrameTest, EditViewAndHelpCommandsRunTheirDialogs) {
+    NewMap(20);
+    QStringList seen;
+    auto answer = [&](std::function<void(QWidget*)> act) {
+        OnNextDialog(frame.get(), [&seen, act](QWidget* dialog) {
+            seen << dialog->objectName();
+            act(dialog);
+        });
+    };
+    answer([](QWidget* d) {
+        d->findChild<QPlainTextEdit*>("d154_c1053")->setPlainText("Ostsee im Winter");
+        static_cast<QDialog*>(d)->accept();
+    });
+    Action(cmd::Comment)->trigger();
+    EXPECT_EQ(frame->Document().GetComment(), "Ostsee im Winter");
+    answer([](QWidget* d) { static_cast<QDialog*>(d)->reject(); });
+    Action(cmd::TownCount)->trigger();
+    answer([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+    Action(cmd::TownDistribution)->trigger();
+    QString aboutLine;
+    answer([&aboutLine](QWidget* d) {
+        aboutLine = d->findChild<QLabel*>("d100_c1086")->text();
+        static_cast<QDialog*>(d)->accept();
+    });
+    Action(cmd::AppAbout)->trigger();
+    EXPECT_EQ(aboutLine, Utf8Text(EditorString("g_aboutBox", 0)));
+    EXPECT_EQ(seen, (QStringList{"d154", "d140", "d152", "d100"}));
 }
 
 TEST_F(FrameTest, LeavingAChangedMapAsksAndCancelKeepsTheWindow) {
