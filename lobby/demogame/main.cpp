@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("morvex-demo-game 0.1");
+        std::puts("morvex-demo-game " TX_VERSION);
         return 0;
     }
     std::vector<std::string> all(argv + 1, argv + argc);
