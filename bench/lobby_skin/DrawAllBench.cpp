@@ -1,6 +1,8 @@
 // One frame of the lobby window: drawAll of the demo skin at 640 x 480
-// with the chat pane, the lists and the information panel full. The target
-// is under 2 ms per frame (a 25th of the 50 ms step).
+// with the chat pane, the lists and the information panel full. Target:
+// under 0.25 ms per frame with the Qt text drawer and its caches. The peers
+// are the Qt drawer without caches (shaping every text every frame) and the
+// headless drawer.
 
 #include "QuietSkinHost.h"
 #include "gfx/CNUVWinGPage.h"
@@ -39,11 +41,12 @@ void fill(Skin& skin) {
                       "\\KEastern routes\\K\r\\C(160,200,255)Start money 50000\r\\RGood winds!");
 }
 
-template <typename Drawer> void drawAll(benchmark::State& state) {
+template <typename Drawer, typename... Options>
+void drawAll(benchmark::State& state, Options... options) {
     QuietSkinHost host;
     CNUVWinGPage page;
     page.Create(nullptr, 640, 480, 16);
-    page.SetTextDrawer(std::make_unique<Drawer>(page));
+    page.SetTextDrawer(std::make_unique<Drawer>(page, options...));
     Skin skin(host);
     skin.setTextDrawer(page.GetDC());
     if (!skin.loadSkinFile(TX_DEMO_DIR "/lobby/skins/morvex/morvex.skn") ||
@@ -65,10 +68,14 @@ template <typename Drawer> void drawAll(benchmark::State& state) {
 void BM_DrawAllQtText(benchmark::State& state) {
     drawAll<QtTextDrawer>(state);
 }
+void BM_DrawAllQtTextUncached(benchmark::State& state) {
+    drawAll<QtTextDrawer>(state, QtTextDrawer::Caching::Off);
+}
 void BM_DrawAllHeadlessText(benchmark::State& state) {
     drawAll<MonoTextDrawer>(state);
 }
 BENCHMARK(BM_DrawAllQtText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAllQtTextUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAllHeadlessText)->Unit(benchmark::kMicrosecond);
 
 } // namespace

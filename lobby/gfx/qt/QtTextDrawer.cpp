@@ -7,13 +7,15 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <atomic>
+#include <cstring>
 
 namespace {
 
 class QtFont : public TextFont {
 public:
     explicit QtFont(const FontDesc& desc)
-        : m_font(QString::fromStdString(desc.face)), m_metrics(m_font) {
+        : m_font(QString::fromStdString(desc.face)), m_metrics(m_font), m_serial(NextSerial()) {
         m_font.setPixelSize(std::max(desc.height, 1));
         m_font.setWeight(desc.weight >= 600 ? QFont::Bold : QFont::Normal);
         m_font.setItalic(desc.italic);
@@ -26,9 +28,24 @@ public:
     const QFont& font() const { return m_font; }
     const QFontMetrics& metrics() const { return m_metrics; }
 
+    // A cache key for text in this font: a font's address may be reused by
+    // the next one, its serial number is not.
+    std::string key(std::string_view text) const {
+        std::string key(sizeof m_serial, '\0');
+        std::memcpy(key.data(), &m_serial, sizeof m_serial);
+        key.append(text);
+        return key;
+    }
+
 private:
+    static std::uint64_t NextSerial() {
+        static std::atomic<std::uint64_t> serial{0};
+        return ++serial;
+    }
+
     QFont m_font;
     QFontMetrics m_metrics;
+    std::uint64_t m_serial;
 };
 
 // Texts are Windows-1252 bytes; the code points 0x80-0x9F differ from
@@ -62,7 +79,8 @@ QImage::Format ImageFormat(std::uint8_t pageFormat) {
 
 } // namespace
 
-QtTextDrawer::QtTextDrawer(CNUVWinGPage& page) : m_page(page) {}
+QtTextDrawer::QtTextDrawer(CNUVWinGPage& page, Caching caching)
+    : m_page(page), m_caching(caching == Caching::On) {}
 
 std::unique_ptr<TextFont> QtTextDrawer::createFont(const FontDesc& desc) {
     return std::make_unique<QtFont>(desc);
@@ -70,11 +88,64 @@ std::unique_ptr<TextFont> QtTextDrawer::createFont(const FontDesc& desc) {
 
 TextSize QtTextDrawer::textExtent(const TextFont& font, std::string_view text) {
     const auto& qtFont = static_cast<const QtFont&>(font);
-    return TextSize{qtFont.metrics().horizontalAdvance(FromAnsi(text)), qtFont.metrics().height()};
+    if (!m_caching)
+        return TextSize{qtFont.metrics().horizontalAdvance(FromAnsi(text)),
+                        qtFont.metrics().height()};
+    const std::string key = qtFont.key(text);
+    const int* width = m_widths.find(key);
+    if (!width)
+        width = &m_widths.insert(key, qtFont.metrics().horizontalAdvance(FromAnsi(text)), 1);
+    return TextSize{*width, qtFont.metrics().height()};
+}
+
+const CoveragePicture& QtTextDrawer::picture(const TextFont& font, std::string_view text) {
+    const auto& qtFont = static_cast<const QtFont&>(font);
+    const std::string key = qtFont.key(text);
+    if (const CoveragePicture* found = m_pictures.find(key))
+        return *found;
+    // The ink may reach past the cell (overhangs, underline): the picture
+    // covers both, with a margin for the antialiased edge.
+    const QString qtext = FromAnsi(text);
+    const QFontMetrics& metrics = qtFont.metrics();
+    const int ascent = metrics.ascent();
+    const QRect cell(0, -ascent, metrics.horizontalAdvance(qtext), metrics.height());
+    const QRect box = metrics.boundingRect(qtext).united(cell).adjusted(-2, -2, 2, 2);
+    QImage image(box.width(), box.height(), QImage::Format_Alpha8);
+    image.fill(0);
+    {
+        QPainter painter(&image);
+        painter.setFont(qtFont.font());
+        painter.setPen(QColor(0, 0, 0, 255));
+        painter.drawText(-box.left(), -box.top(), qtext);
+    }
+    CoveragePicture pic;
+    pic.left = box.left();
+    pic.top = box.top() + ascent;
+    pic.width = box.width();
+    pic.height = box.height();
+    pic.coverage.resize(static_cast<std::size_t>(pic.width) * pic.height);
+    for (int row = 0; row < pic.height; ++row)
+        std::memcpy(pic.coverage.data() + static_cast<std::size_t>(row) * pic.width,
+                    image.constScanLine(row), static_cast<std::size_t>(pic.width));
+    const std::size_t cost = pic.coverage.size() + key.size() + sizeof pic;
+    return m_pictures.insert(key, std::move(pic), cost);
 }
 
 void QtTextDrawer::drawText(const TextFont& font, int x, int y, std::string_view text,
                             std::uint32_t colorRef) {
+    if (!m_caching)
+        return drawDirect(font, x, y, text, colorRef);
+    if (ImageFormat(m_page.GetFormat()) == QImage::Format_Invalid || !m_page.GetBits() ||
+        text.empty())
+        return;
+    PageRect clip{0, 0, m_page.GetWidth() - 1, m_page.GetHeight() - 1};
+    if (m_clipped)
+        clip = PageRect{m_clipLeft, m_clipTop, m_clipRight, m_clipBottom};
+    BlendCoverage(m_page, picture(font, text), x, y, colorRef, clip);
+}
+
+void QtTextDrawer::drawDirect(const TextFont& font, int x, int y, std::string_view text,
+                              std::uint32_t colorRef) {
     QImage::Format format = ImageFormat(m_page.GetFormat());
     if (format == QImage::Format_Invalid || !m_page.GetBits() || text.empty())
         return;
