@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -125,6 +127,23 @@ void BM_FixedStepDrawPresent(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FixedStepDrawPresent)->Unit(benchmark::kMillisecond);
+
+// The peer: the same step without the window's paint, to show what the
+// present adds to the skin's own drawing.
+void BM_FixedStepDrawOnly(benchmark::State& state) {
+    int serial = 500;
+    auto shell = loggedIn(serial);
+    if (!shell) {
+        state.SkipWithError("no login");
+        return;
+    }
+    fill(shell->skin());
+    for (auto _ : state) {
+        shell->skin().hitTest(320, 240, 0, 0);
+        shell->draw();
+    }
+}
+BENCHMARK(BM_FixedStepDrawOnly)->Unit(benchmark::kMillisecond);
 
 // From the start of the start-up (stages, login answered at once,
 // connection) until the first frame is drawn and painted.

@@ -1,5 +1,7 @@
+#include "RecordingLobbyWindow.h"
 #include "ShellFixture.h"
 #include "app/dispatch/Dispatcher.h"
+#include "app/launch/GameLauncher.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
 #include "skin/SortedList.h"
@@ -143,6 +145,57 @@ TEST_F(ShellTest, NewChannelDialogOpensAProtectedChannelThatAsksForItsPassword) 
         },
         20000));
     EXPECT_TRUE(shell->room(room)->isProtected());
+}
+
+} // namespace
+
+namespace {
+
+// A second player as a plain session on a poll driver, served between the
+// Qt events the test waits for.
+struct SecondPlayer {
+    platform::PollDriver driver;
+    RecordingLobbyWindow window;
+    LobbySession session{window};
+
+    SecondPlayer(const char* name, std::uint16_t port) {
+        session.Set(&driver, 0);
+        session.SetIdentity(name, 0);
+        session.StartClient("127.0.0.1", port, 31, 1);
+    }
+    bool wait(std::function<bool()> done) {
+        return QTest::qWaitFor(
+            [&] {
+                driver.RunOnce(0);
+                return done();
+            },
+            20000);
+    }
+};
+
+TEST_F(ShellTest, PrivateMessagePlaysItsSoundOnce) {
+    auto shell = loggedIn("Anna");
+    SecondPlayer ben("Ben", server->Port());
+    const int anna = shell->ownClient();
+    ASSERT_TRUE(ben.wait([&] { return ben.session.FindClient(anna) != nullptr; }));
+    ben.session.SendPrivateMessage("psst", static_cast<std::uint16_t>(anna));
+    ASSERT_TRUE(ben.wait([&] { return !sounds.empty(); }));
+    EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_NE(sounds[0].find("message.wav"), std::string::npos) << sounds[0];
+}
+
+TEST_F(ShellTest, NewGameDialogHandsItsChoiceToTheHostLaunch) {
+    auto shell = loggedIn("Anna");
+    onWindow("101", [](QWidget& dialog) {
+        auto* type = dialog.findChild<QComboBox*>("101_1000");
+        type->setCurrentIndex(type->findText("Demo", Qt::MatchContains));
+        dialog.findChild<QLineEdit*>("101_1008")->setText("Baltic");
+        static_cast<QDialog&>(dialog).accept();
+    });
+    shell->dispatcher().command("newgame");
+    ASSERT_EQ(gameStarts.size(), 1u);
+    EXPECT_NE(gameStarts[0].find("/server /name:\"Anna\""), std::string::npos) << gameStarts[0];
+    EXPECT_EQ(shell->launcher().Settings().name, "Baltic");
 }
 
 } // namespace
