@@ -2,6 +2,7 @@
 #include "CMainFrame.h"
 #include "EditorArgs.h"
 #include "FrameDialogs.h"
+#include "InstalledData.h"
 #include "QtPrompter.h"
 
 #include <QApplication>
@@ -57,6 +58,22 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
     QApplication::setApplicationName("Tessaro");
     QSettings settings;
+    if (!args.data) {
+        // Installed, the program's folder is the system's: the remembered
+        // game folder, else the user's copy of the installed demo data.
+        std::string reason;
+        const std::filesystem::path chosen = installed::ChooseDataFolder(
+            dataFolder, "tessaro", settings.value("DataFolder").toString().toStdString(), {},
+            reason);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "tessaro: %s\n", reason.c_str());
+            return kExitFailed;
+        }
+        if (!chosen.empty()) {
+            dataFolder = chosen;
+            std::filesystem::current_path(dataFolder, error);
+        }
+    }
     QtPrompter prompter;
     QtFrameDialogs dialogs;
     std::string reason;

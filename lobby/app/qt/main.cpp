@@ -1,4 +1,5 @@
 // morvex: the lobby client's program.
+#include "InstalledData.h"
 #include "app/dispatch/ProgramOptions.h"
 #include "app/qt/LobbyShell.h"
 #include "log/Log.h"
@@ -55,6 +56,22 @@ int main(int argc, char** argv) {
     std::filesystem::path dataDir = options.dataDir.empty()
                                         ? QCoreApplication::applicationDirPath().toStdString()
                                         : options.dataDir;
+    if (options.dataDir.empty()) {
+        // Installed, the program's folder is the system's: the remembered
+        // data folder, else the user's copy of the installed demo data, its
+        // demo game the installed one.
+        const std::filesystem::path exeDir = dataDir;
+        std::string reason;
+        const std::filesystem::path chosen = installed::ChooseDataFolder(
+            exeDir, "morvex", QSettings().value("DataFolder").toString().toStdString(),
+            {{"demogame", exeDir.parent_path() / "lib" / "morvex" / "demogame"}}, reason);
+        if (!reason.empty()) {
+            std::fprintf(stderr, "morvex: %s\n", reason.c_str());
+            return 1;
+        }
+        if (!chosen.empty())
+            dataDir = chosen;
+    }
     std::error_code error;
     dataDir = std::filesystem::absolute(dataDir, error);
     std::filesystem::current_path(dataDir, error);

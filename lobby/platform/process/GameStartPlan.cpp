@@ -142,7 +142,13 @@ WineSetup WineSetup::FromEnvironment(const std::filesystem::path& programDir) {
     setup.prefix = WinePrefix::defaultLocation();
     const char* wine = std::getenv("WINE");
     setup.wine = FindOnPath(wine && *wine ? wine : "wine");
-    setup.relay = Absolute(programDir / kRelayFileName);
+    // Installed, the programs are in bin/ and the relay in lib/morvex/.
+    std::error_code error;
+    const std::filesystem::path installed = programDir / ".." / "lib" / "morvex" / kRelayFileName;
+    const bool beside = std::filesystem::exists(programDir / kRelayFileName, error);
+    setup.relay = Absolute(!beside && std::filesystem::exists(installed, error)
+                               ? installed
+                               : programDir / kRelayFileName);
     return setup;
 }
 

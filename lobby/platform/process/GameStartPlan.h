@@ -25,7 +25,8 @@ struct WineSetup {
     std::filesystem::path wine;   // $WINE, else "wine" found on $PATH; empty when none
     std::filesystem::path relay;  // morvex-winrelay.exe (a Unix path)
 
-    // The relay is looked for in `programDir` (the lobby's own folder).
+    // The relay is looked for in `programDir` (the lobby's own folder), and
+    // in an installed tree in `programDir`/../lib/morvex.
     static WineSetup FromEnvironment(const std::filesystem::path& programDir);
 };
 

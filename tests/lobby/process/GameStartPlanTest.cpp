@@ -4,6 +4,7 @@
 #include "TestData.h"
 #include "platform/process/RelayVariables.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,6 +52,23 @@ TEST(GameStartPlanTest, RelativeFolderIsTakenFromTheCurrentDirectory) {
     auto base = std::filesystem::current_path();
     EXPECT_EQ(plan->program, base / "demogame/game");
     EXPECT_EQ(plan->workingDir, base / "demogame");
+}
+
+// The relay beside the lobby (the build tree) wins; an installed lobby in
+// bin/ finds it in lib/morvex/.
+TEST(GameStartPlanTest, RelayBesideTheLobbyElseInTheInstalledLibFolder) {
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_directories(dir / "lib/morvex");
+    const auto touch = [](const std::filesystem::path& file) { std::ofstream(file) << "MZ"; };
+    EXPECT_EQ(platform::WineSetup::FromEnvironment(dir / "bin").relay,
+              dir / "bin" / platform::kRelayFileName);
+    touch(dir / "lib/morvex" / platform::kRelayFileName);
+    EXPECT_EQ(platform::WineSetup::FromEnvironment(dir / "bin").relay,
+              dir / "lib/morvex" / platform::kRelayFileName);
+    touch(dir / "bin" / platform::kRelayFileName);
+    EXPECT_EQ(platform::WineSetup::FromEnvironment(dir / "bin").relay,
+              dir / "bin" / platform::kRelayFileName);
 }
 
 TEST(GameStartPlanTest, FolderLosesOneTrailingSeparatorOnly) {
