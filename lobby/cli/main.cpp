@@ -240,8 +240,7 @@ int main(int argc, char** argv) {
     const std::string shown = ShownServer(host, port);
     if (!session.StartClient(host.c_str(), port, limits::kProtocolVersion, 0)) {
         LogLine("Fehler: CliSession.StartClient Server:%s Port:%u.", host.c_str(), port);
-        std::fprintf(stderr, "morvex-cli: cannot connect to %s%s\n", shown.c_str(),
-                     host.find(':') != std::string::npos ? " (the client speaks IPv4 only)" : "");
+        std::fprintf(stderr, "morvex-cli: cannot connect to %s\n", shown.c_str());
         return 1;
     }
     LogLine("Status: CliSession.StartClient Server:%s Port:%u Name:%s.", host.c_str(), port,

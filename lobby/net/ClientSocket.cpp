@@ -4,6 +4,7 @@
 #include "net/Packets.h"
 #include "platform/SocketError.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -80,6 +81,34 @@ std::uint32_t ClientSocket::ResolveAddress(const char* server) {
     return platform::InetAddr(server);
 }
 
+bool ClientSocket::ConnectTo(platform::SocketHandle socket, const char* server, std::uint16_t port,
+                             int numericAddress, bool ipv6) {
+    int result;
+    if (ipv6) {
+        auto address = platform::InetAddr6(server);
+        if (!address)
+            return InvalidAddress();
+        result = platform::Connect(socket, *address, port);
+    } else {
+        std::uint32_t address =
+            numericAddress ? platform::InetAddr(server) : ResolveAddress(server);
+        if (address == platform::kAddressNone)
+            return InvalidAddress();
+        result = platform::Connect(socket, address, port);
+    }
+    if (result != 0) {
+        LogLine("Fehler: ClientSocket.StartClient Could not connect with host, %s.",
+                LastErrorText());
+        return false;
+    }
+    return true;
+}
+
+bool ClientSocket::InvalidAddress() {
+    LogLine("Fehler: ClientSocket.StartClient Invalid IP Address, %s.", LastErrorText());
+    return false;
+}
+
 int ClientSocket::FailStart(platform::SocketHandle socket) {
     platform::Close(socket);
     return 0;
@@ -95,7 +124,10 @@ int ClientSocket::StartClient(const char* server, std::uint16_t port, std::uint3
         LogLine("Fehler: ClientSocket.StartClient Socket already started.");
         return 0;
     }
-    platform::SocketHandle socket = platform::CreateTcpSocket();
+    // Only an IPv6 address has colons; host names are looked up as IPv4.
+    const bool ipv6 = server && std::strchr(server, ':');
+    platform::SocketHandle socket =
+        ipv6 ? platform::CreateTcp6Socket() : platform::CreateTcpSocket();
     if (socket == platform::kInvalidSocket) {
         LogLine("Fehler: ClientSocket.StartServer Could'nt create socket, %s.", LastErrorText());
         return 0;
@@ -108,16 +140,8 @@ int ClientSocket::StartClient(const char* server, std::uint16_t port, std::uint3
     m_version = version;
     if (!server)
         server = "";
-    std::uint32_t address = numericAddress ? platform::InetAddr(server) : ResolveAddress(server);
-    if (address == platform::kAddressNone) {
-        LogLine("Fehler: ClientSocket.StartClient Invalid IP Address, %s.", LastErrorText());
+    if (!ConnectTo(socket, server, port, numericAddress, ipv6))
         return FailStart(socket);
-    }
-    if (platform::Connect(socket, address, port) != 0) {
-        LogLine("Fehler: ClientSocket.StartClient Could not connect with host, %s.",
-                LastErrorText());
-        return FailStart(socket);
-    }
     std::uint32_t handler = m_handler;
     if (!m_watcher->Watch(socket, [handler](platform::SocketHandle s, int event) {
             ClientSocketProc(handler, s, event);

@@ -27,7 +27,8 @@ public:
     // `watcher`. Without a watcher nothing happens.
     void Set(platform::SocketWatcher* watcher, int logging);
     void SetIdentity(const char* idString, std::uint32_t id);
-    // 1 when connected. A server text of digits and dots is used as it is;
+    // 1 when connected. A server text of digits and dots is used as it is,
+    // as is an IPv6 address (a text with colons, without brackets);
     // anything else is looked up as a host name first.
     int StartClient(const char* server, std::uint16_t port, std::uint32_t version,
                     int numericAddress);
@@ -53,6 +54,11 @@ public:
 
 private:
     std::uint32_t ResolveAddress(const char* server);
+    // Connects `socket` (made for the address's family); false after
+    // logging why not.
+    bool ConnectTo(platform::SocketHandle socket, const char* server, std::uint16_t port,
+                   int numericAddress, bool ipv6);
+    bool InvalidAddress();
     int FailStart(platform::SocketHandle socket);
     void OnNotification(platform::SocketHandle socket, int event);
 

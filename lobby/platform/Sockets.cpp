@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -31,10 +32,8 @@ int CodeFromResolver(int error) {
     }
 }
 
-} // namespace
-
-SocketHandle CreateTcpSocket() {
-    SocketHandle handle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+SocketHandle CreateSocket(int family) {
+    SocketHandle handle = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (handle < 0) {
         SetErrnoError();
         return kInvalidSocket;
@@ -42,20 +41,43 @@ SocketHandle CreateTcpSocket() {
     return handle;
 }
 
-int Connect(SocketHandle socket, std::uint32_t address, std::uint16_t port) {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    peer.sin_addr.s_addr = address;
+template <typename Peer> int ConnectTo(SocketHandle socket, const Peer& peer) {
     int result;
     do
-        result = ::connect(socket, reinterpret_cast<sockaddr*>(&peer), sizeof peer);
+        result = ::connect(socket, reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
     while (result < 0 && errno == EINTR);
     if (result < 0) {
         SetErrnoError();
         return static_cast<int>(kSocketError);
     }
     return 0;
+}
+
+} // namespace
+
+SocketHandle CreateTcpSocket() {
+    return CreateSocket(AF_INET);
+}
+
+SocketHandle CreateTcp6Socket() {
+    return CreateSocket(AF_INET6);
+}
+
+int Connect(SocketHandle socket, std::uint32_t address, std::uint16_t port) {
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = address;
+    return ConnectTo(socket, peer);
+}
+
+int Connect(SocketHandle socket, const Ipv6Address& address, std::uint16_t port) {
+    sockaddr_in6 peer{};
+    peer.sin6_family = AF_INET6;
+    peer.sin6_port = htons(port);
+    std::memcpy(&peer.sin6_addr, address.bytes.data(), address.bytes.size());
+    peer.sin6_scope_id = address.scope;
+    return ConnectTo(socket, peer);
 }
 
 long Receive(SocketHandle socket, void* buffer, std::size_t size) {
@@ -125,6 +147,24 @@ std::optional<std::uint32_t> ResolveHost(const char* name) {
         return std::nullopt;
     }
     std::uint32_t address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return address;
+}
+
+std::optional<Ipv6Address> InetAddr6(const char* text) {
+    addrinfo hints{};
+    hints.ai_family = AF_INET6;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo* found = nullptr;
+    if (!text || ::getaddrinfo(text, nullptr, &hints, &found) != 0) {
+        SetLastSocketError(kWsaEinval);
+        return std::nullopt;
+    }
+    const auto& peer = *reinterpret_cast<const sockaddr_in6*>(found->ai_addr);
+    Ipv6Address address;
+    std::memcpy(address.bytes.data(), &peer.sin6_addr, address.bytes.size());
+    address.scope = peer.sin6_scope_id;
     ::freeaddrinfo(found);
     return address;
 }

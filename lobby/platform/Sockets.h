@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -15,10 +16,20 @@ inline constexpr long kSocketError = -1;
 // inet_addr's answer for a text that is no address.
 inline constexpr std::uint32_t kAddressNone = 0xffffffffu;
 
+// An IPv6 address in network byte order with its scope (the interface of
+// a link-local address, 0 otherwise).
+struct Ipv6Address {
+    std::array<std::uint8_t, 16> bytes{};
+    std::uint32_t scope = 0;
+};
+
 // A blocking IPv4 TCP socket.
 SocketHandle CreateTcpSocket();
+// A blocking IPv6 TCP socket.
+SocketHandle CreateTcp6Socket();
 // Blocking connect; address in network byte order, port in host order.
 int Connect(SocketHandle socket, std::uint32_t address, std::uint16_t port);
+int Connect(SocketHandle socket, const Ipv6Address& address, std::uint16_t port);
 // Reads what is there without waiting; kSocketError with kWsaEwouldblock
 // when nothing is. 0 means the peer closed the stream.
 long Receive(SocketHandle socket, void* buffer, std::size_t size);
@@ -37,5 +48,8 @@ void Close(SocketHandle socket);
 std::uint32_t InetAddr(const char* text);
 // The first IPv4 address of a host name, in network byte order.
 std::optional<std::uint32_t> ResolveHost(const char* name);
+// An IPv6 address text ("::1", "fe80::1%eth0") to an address; nothing
+// (with kWsaEinval) when the text is no IPv6 address.
+std::optional<Ipv6Address> InetAddr6(const char* text);
 
 } // namespace platform

@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,10 +53,11 @@ protected:
         return p;
     }
 
-    std::unique_ptr<ChildProcess> Cli(const std::string& name) {
+    std::unique_ptr<ChildProcess> Cli(const std::string& name,
+                                      const std::string& address = "127.0.0.1") {
         return std::make_unique<ChildProcess>(
             (testsupport::BinDir() / "morvex-cli").string(),
-            std::vector<std::string>{"--server=127.0.0.1:" + std::to_string(server->Port()),
+            std::vector<std::string>{"--server=" + address + ":" + std::to_string(server->Port()),
                                      "--name=" + name, "--data", cliData.path().string()},
             true);
     }
@@ -96,6 +100,41 @@ TEST_F(CliProgram, NamesAndTextsWithUmlautsArriveAsThemselves) {
     cli->Write("msg 1 \xe2\x82\xac 5\n");
     EXPECT_TRUE(cli->WaitForLine("PRIVATETO 1 \xe2\x82\xac 5", 10));
     EXPECT_TRUE(Until([&] { return anna.Saw("PRIVATE 2 \xe2\x82\xac 5"); }));
+}
+
+bool HasIpv6Loopback() {
+    const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return bound;
+}
+
+TEST_F(CliProgram, ConnectsOverIpv6) {
+    if (!HasIpv6Loopback())
+        GTEST_SKIP() << "this machine has no IPv6 loopback (::1)";
+    server.reset();
+    server = std::make_unique<ServerProcess>(dir.path(),
+                                             std::vector<std::string>{"--listen", "[::1]:0"});
+    ASSERT_NE(server->Port(), 0);
+    auto cli = Cli("Anna", "[::1]");
+    ASSERT_TRUE(cli->WaitForLine("SELECT 1 1", 10));
+    cli->Write("quit\n");
+    EXPECT_EQ(cli->Wait(), 0);
+    // The library's own client: an IPv6 text without brackets, and one
+    // that is no address.
+    Player& ben = *players.emplace_back(std::make_unique<Player>());
+    ben.session.Set(&driver, 0);
+    ben.session.SetIdentity("Ben", 0);
+    ASSERT_EQ(ben.session.StartClient("::1", server->Port(), 31, 1), 1);
+    EXPECT_TRUE(Until([&] { return ben.session.LoggedIn(); }));
+    Player& bad = *players.emplace_back(std::make_unique<Player>());
+    bad.session.Set(&driver, 0);
+    EXPECT_EQ(bad.session.StartClient("::1::2", server->Port(), 31, 1), 0);
 }
 
 // Everything written before the login is answered, even with the input
