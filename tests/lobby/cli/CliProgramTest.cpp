@@ -117,8 +117,10 @@ bool HasIpv6Loopback() {
 TEST_F(CliProgram, ConnectsOverIpv6) {
     if (!HasIpv6Loopback())
         GTEST_SKIP() << "this machine has no IPv6 loopback (::1)";
+    // A folder of its own: the first server's port file must not be read.
+    testsupport::TempDir v6Dir;
     server.reset();
-    server = std::make_unique<ServerProcess>(dir.path(),
+    server = std::make_unique<ServerProcess>(v6Dir.path(),
                                              std::vector<std::string>{"--listen", "[::1]:0"});
     ASSERT_NE(server->Port(), 0);
     auto cli = Cli("Anna", "[::1]");
@@ -135,6 +137,7 @@ TEST_F(CliProgram, ConnectsOverIpv6) {
     Player& bad = *players.emplace_back(std::make_unique<Player>());
     bad.session.Set(&driver, 0);
     EXPECT_EQ(bad.session.StartClient("::1::2", server->Port(), 31, 1), 0);
+    server.reset(); // while its folder is still there
 }
 
 // Everything written before the login is answered, even with the input
