@@ -6,6 +6,12 @@
 #include "skin/ScrollBar.h"
 #include "skin/SkinContext.h"
 
+namespace {
+// The text starts this many pixels below the panel's top, so the first line
+// (usually the game's title) does not touch the frame drawn around the panel.
+constexpr int kTopMargin = 4;
+} // namespace
+
 void InfoPanel::setFont(const FontDesc& desc) {
     m_font = SkinFont(desc);
     FontDesc underlined = desc;
@@ -36,7 +42,7 @@ void InfoPanel::setText(std::string_view text) {
     m_lines = parseInfoText(text);
     if (!m_bar)
         return;
-    int visible = height() / kLineHeight;
+    int visible = (height() - kTopMargin) / kLineHeight;
     m_bar->setVisible(visible);
     m_bar->setTotal(static_cast<int>(m_lines.size()));
     m_bar->setPosition(0);
@@ -94,7 +100,7 @@ void InfoPanel::paint(CNUVWinGPage& page) {
     } else {
         PageClip clip(page, x, y, x + width() - 1, y + height() - 1);
         int first = m_bar ? m_bar->position() : 0;
-        int lineY = y;
+        int lineY = y + kTopMargin;
         for (std::size_t i = std::size_t(std::max(first, 0)); i < m_lines.size(); ++i) {
             if (lineY + kLineHeight > y + height() || clip.empty())
                 break;

@@ -20,6 +20,11 @@ char upper(char c) {
     return c;
 }
 
+// Right-aligned text (the counts) keeps this many pixels to the column's end:
+// the last column ends at the scroll bar, and a count drawn up to it reads as
+// part of the bar.
+constexpr int kRightAlignGap = 6;
+
 } // namespace
 
 void SortedList::addColumn(const std::string& title, int width, int align) {
@@ -177,7 +182,7 @@ void SortedList::paintRow(CNUVWinGPage& page, int number, const Row& row, int y)
             if (!clip.empty()) {
                 int tx = cellX + 2;
                 if (column.align == AlignRight)
-                    tx = cellX + column.width - 2 - m_font.textWidth(ctx, text);
+                    tx = cellX + column.width - kRightAlignGap - m_font.textWidth(ctx, text);
                 m_font.draw(ctx, tx, textY, text, textColorRef(textColor));
             }
         }

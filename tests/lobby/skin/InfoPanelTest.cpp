@@ -60,7 +60,7 @@ class InfoPanelTest : public SkinTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(load(R"(
-Animation { id = "gameinfo" x = 40 y = 0 width = 216 height = 32
+Animation { id = "gameinfo" x = 40 y = 0 width = 216 height = 36
     image = "frame_red.gif;frame_green.gif" speed = "100;50"
     ScrollBar { id = "sb" width = 16 }
 }
@@ -92,12 +92,15 @@ TEST_F(InfoPanelTest, TextReplacesTheAnimationAndNeedsTheBarOnlyWhenLong) {
     EXPECT_TRUE(bar->hidden());
     skin.drawAll(page);
     EXPECT_EQ(at(24, 0), 0u); // no animation frame
-    // "ab" right-aligned in the 200 pixels left of the bar: cells 224..239.
-    EXPECT_EQ(at(226, 8), 0x7FFFu);
-    EXPECT_EQ(at(222, 8), 0u);
+    // "ab" right-aligned in the 200 pixels left of the bar: cells 224..239,
+    // 4 pixels below the panel's top so the first line clears the frame.
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(at(226, y), 0u) << y;
+    EXPECT_EQ(at(226, 12), 0x7FFFu);
+    EXPECT_EQ(at(222, 12), 0u);
     // "c" bold and red, 16 pixels lower, drawn twice one pixel apart.
-    EXPECT_EQ(at(41, 24), 0x7C00u);
-    EXPECT_EQ(at(47, 24), 0x7C00u);
+    EXPECT_EQ(at(41, 28), 0x7C00u);
+    EXPECT_EQ(at(47, 28), 0x7C00u);
 
     skin.showGameInfo("1\r2\r3\r4\r5");
     EXPECT_FALSE(bar->hidden());

@@ -192,9 +192,12 @@ TEST_F(ListTest, RowsArePaintedInTheirStateColoursAndColumns) {
     // Cells of 4 x 8 at y = row + (19 - 8) / 2; names from x + 2.
     EXPECT_EQ(at(3, 9), 0x7FFFu);
     EXPECT_EQ(at(3, 47), 0x03E0u); // row 2 "beta" in its own colour
-    // The count column is right-aligned: its last cell ends 2 pixels short.
-    EXPECT_EQ(at(200 - 2 - 2, 9), 0x7FFFu);
-    EXPECT_EQ(at(200 - 2 - 6, 9), pixel15(0x646464));
+    // The count column is right-aligned and keeps a 6-pixel gap to the
+    // scroll bar at x 200: its last cell covers 190..193.
+    EXPECT_EQ(at(192, 9), 0x7FFFu);
+    EXPECT_EQ(at(188, 9), pixel15(0x646464));
+    for (int x = 194; x < 200; ++x)
+        EXPECT_EQ(at(x, 9), pixel15(0x646464)) << x;
 }
 
 TEST_F(SkinTest, GameChatLinesAreTwelvePixelsAndPlainListsReportGames) {
