@@ -84,7 +84,7 @@ for info in "$usr"/share/metainfo/*.xml; do
     appstreamcli validate --no-net --pedantic "$info" >"$work/appstream.log" 2>&1 ||
         { cat "$work/appstream.log" >&2; fail "metainfo $info"; }
 done
-update-mime-database "$usr/share/mime"
+update-mime-database "$usr/share/mime" 2>/dev/null
 grep -q 'application/x-tessaro-map:\*\.tsd' "$usr/share/mime/globs2" || fail "no .tsd MIME type"
 grep -q 'application/x-tessaro-game-map:\*\.gmf' "$usr/share/mime/globs2" || fail "no .gmf MIME type"
 for program in "$usr"/bin/*; do
