@@ -60,12 +60,17 @@ void BM_PutImageRunList(benchmark::State& state) {
 }
 
 // The peer: the same bytes copied row by row into a page of the same pitch.
+// The row size is hidden from the optimiser, so the copy is the library's
+// memcpy, as a real row copy of a run-time width is, not an inlined
+// fixed-size string move.
 void BM_MemcpyRows(benchmark::State& state) {
     std::vector<std::uint8_t> source(kWidth * kHeight * 2, 1);
     std::vector<std::uint8_t> target(kWidth * kHeight * 2);
+    std::size_t rowBytes = kWidth * 2;
+    benchmark::DoNotOptimize(rowBytes);
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y)
-            std::memcpy(target.data() + y * kWidth * 2, source.data() + y * kWidth * 2, kWidth * 2);
+            std::memcpy(target.data() + y * rowBytes, source.data() + y * rowBytes, rowBytes);
         benchmark::ClobberMemory();
     }
     CountPixels(state, kWidth * kHeight);
