@@ -185,6 +185,7 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
         LogLine(">FAILED: ReadParameters");
         return false;
     }
+    m_configRead = true;
     return true;
 }
 
@@ -210,7 +211,9 @@ void LobbyShell::shutDown() {
     m_shutDown = true;
     m_timer.stop();
     hideTooltip();
-    if (!m_stages.empty() && m_stages.size() >= 4)
+    // Only a local file that was read may be written back: after a failed
+    // read it would be replaced by the empty lists.
+    if (m_configRead)
         m_config.WriteLocalFile();
     if (m_session->IsConnected())
         m_session->StopClient();

@@ -178,4 +178,5 @@ private:
     std::vector<std::string> m_stages;
     bool m_menuOpen = false;
     bool m_shutDown = false;
+    bool m_configRead = false;
 };

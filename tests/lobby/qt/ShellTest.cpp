@@ -51,6 +51,9 @@ TEST_F(ShellTest, StartUpFailures) {
         EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::Failed) << c.removed;
         EXPECT_NE(logText().find(c.logLine), std::string::npos) << logText();
         EXPECT_FALSE(shell->window().isVisible());
+        const std::string local = testsupport::ReadText(data / "local.inf");
+        shell.reset();
+        EXPECT_EQ(testsupport::ReadText(data / "local.inf"), local) << "unread local file kept";
         std::filesystem::copy(testsupport::DemoDir() / "lobby" / c.removed, data / c.removed);
     }
 }
