@@ -4,8 +4,8 @@
 #include "app/config/WineGameRegistry.h"
 #include "app/dispatch/InputRules.h"
 #include "app/launch/GameLauncher.h"
+#include "app/launch/ProcessGameStarter.h"
 #include "app/qt/NewGameDialog.h"
-#include "app/qt/ProcessGameStarter.h"
 #include "app/qt/QtText.h"
 #include "app/qt/RoomDialogs.h"
 #include "app/qt/SessionWindow.h"
@@ -128,11 +128,21 @@ LobbyShell::LobbyShell(Setup setup)
 
     m_sessionWindow = std::make_unique<SessionWindow>(*this);
     m_session = std::make_unique<LobbySession>(*m_sessionWindow);
-    if (!m_starter)
-        m_starter = std::make_unique<ProcessGameStarter>(
+    if (!m_starter) {
+        m_feedback = std::make_unique<feedback::FeedbackListener>(
             m_watcher, [this](std::span<const std::uint8_t> bytes) {
                 m_launcher->onCopyData(bytes.data(), bytes.size());
             });
+        // The watch thread reports the game's end; the shell handles it on
+        // the main thread, and drops it if the shell is already gone.
+        m_starter = std::make_unique<ProcessGameStarter>(
+            *m_feedback,
+            platform::WineSetup::FromEnvironment(
+                QCoreApplication::applicationDirPath().toStdString()),
+            [this](std::function<void()> work) {
+                QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+            });
+    }
     m_launcher = std::make_unique<GameLauncher>(*m_session, *m_sessionWindow, m_config, *m_starter);
     m_session->SetLauncher(m_launcher.get());
 

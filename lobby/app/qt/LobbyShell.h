@@ -12,6 +12,7 @@
 #include "app/qt/QtSocketWatcher.h"
 #include "app/qt/SoundSink.h"
 #include "gfx/CNUVWinGPage.h"
+#include "platform/feedback/FeedbackListener.h"
 #include "script/Tokenizer.h"
 #include "skin/Skin.h"
 #include "skin/SkinHost.h"
@@ -157,10 +158,13 @@ private:
     ServerAddress m_defaultServer;
     std::unique_ptr<SoundSink> m_sound;
     RegistryFactory m_registry;
-    std::unique_ptr<GameStarter> m_starter;
 
     QElapsedTimer m_clock;
     QtSocketWatcher m_watcher;
+    // After the watcher: the listener is registered with it, and the starter
+    // reports to the listener, so both go before the watcher does.
+    std::unique_ptr<feedback::FeedbackListener> m_feedback;
+    std::unique_ptr<GameStarter> m_starter;
     LobbyConfig m_config;
     Tokenizer m_tokenizer;
     DialogContext m_dialogContext;
