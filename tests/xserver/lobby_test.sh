@@ -20,13 +20,14 @@ wait_until "the lobby server's port" test -s "$work/port"
 address=127.0.0.1:$(cat "$work/port")
 
 # The witness: a command-line client whose commands come through a FIFO,
-# so it stays in the channel until told to quit.
+# so it stays in the channel until told to quit. The FIFO is opened for
+# reading and writing here first, so neither end waits for the other.
 mkfifo "$work/witness.in"
+exec {witness}<>"$work/witness.in"
 mkdir "$work/witness"
 "$bin/morvex-cli" --server "$address" --name Witness --data "$work/witness" \
     <"$work/witness.in" >"$work/witness.out" 2>"$work/witness.err" &
 started+=("$!")
-exec {witness}>"$work/witness.in"
 has_line() { grep -q -E "$1" "$work/witness.out"; }
 wait_until "the witness to log in" has_line '^JOIN [0-9]+ Witness$'
 
