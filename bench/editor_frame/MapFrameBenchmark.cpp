@@ -1,14 +1,24 @@
 // A full frame of the map view at 1920 × 1080 with 40 towns in the system,
-// presenting included, against memcpy of the frame's bytes.
+// presented the way the editor's view presents it: the view widget on Qt's
+// offscreen platform repaints, its paint event draws the frame through the
+// graphics library, and presenting hands the library's buffer to the widget,
+// which puts it into its backing store (the one copy the view makes).
+// Against memcpy of the frame's bytes in the same run.
+// Target: the whole frame, presenting included, at most 2.5 × memcpy.
 #include "CTessaroDoc.h"
 #include "EditorStrings.h"
 #include "MapFrame.h"
+#include "NyxBinding.h"
+#include "NyxHostWidget.h"
 #include "OffscreenGraphics.h"
 #include "Prompter.h"
 #include "RandomDistribution.h"
 #include "RandomSource.h"
 
+#include <QApplication>
+#include <QTest>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -16,6 +26,7 @@
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
+constexpr double kTargetRatio = 2.5;
 
 class SilentPrompter : public Prompter {
 public:
@@ -48,9 +59,10 @@ void MapViewFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    // The editor's view shows the presented pixels straight from the
-    // library's buffer; the host here does the same and keeps no copy.
-    NyxScreen screen = graphics->CreateScreen(kWidth, kHeight, false);
+    NyxHostWidget widget;
+    widget.setFixedSize(kWidth, kHeight);
+    NyxScreenParams params{kWidth, kHeight, 32, 0, 0};
+    NyxScreen screen = nyx_InitScreen(widget.HostHandle(), 0, nullptr, &params);
     TownRecords towns = ReadTownRecords();
     TownPictureList pictures = TownPictureList::Read();
     MapTextures textures = LoadMapTextures();
@@ -61,16 +73,58 @@ void MapViewFrame(benchmark::State& state) {
     DistributeRemainingTowns(doc, random, towns, pictures);
     DistributeRemainingProductions(doc, random);
     MapViewState view{200, 300, 5, 255};
+    widget.SetFrameSource(
+        [&] { DrawMapFrame(screen, kWidth, kHeight, doc, towns, textures, view); });
+    widget.show();
+    if (!screen || !QTest::qWaitForWindowExposed(&widget)) {
+        state.SkipWithError("the view is not shown");
+        return;
+    }
+    const int before = widget.PresentedFrames();
     for (auto _ : state)
-        DrawMapFrame(screen, kWidth, kHeight, doc, towns, textures, view);
+        widget.repaint();
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
     state.counters["towns"] = doc.GetInSystemCount();
-    if (graphics->PresentedFrames() < static_cast<int>(state.iterations()))
+    if (widget.PresentedFrames() - before < static_cast<int>(state.iterations()))
         state.SkipWithError("frames were not presented");
     FreeMapTextures(textures);
 }
 BENCHMARK(MapViewFrame)->Unit(benchmark::kMicrosecond);
 
+// The pass line: the median frame of the run against the median memcpy.
+class PassLine : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // A single run stands for itself; with repetitions the median,
+        // which is reported after them, replaces it.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            (run.run_name.function_name == "MemcpyFrame" ? m_memcpy : m_frame) =
+                run.GetAdjustedCPUTime();
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (m_memcpy > 0 && m_frame > 0)
+            std::printf("frame / memcpy (CPU time) = %.2f, target <= %.1f: %s\n",
+                        m_frame / m_memcpy, kTargetRatio,
+                        m_frame / m_memcpy <= kTargetRatio ? "pass" : "FAIL");
+    }
+
+private:
+    double m_memcpy = 0, m_frame = 0;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    PassLine reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

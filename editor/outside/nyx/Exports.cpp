@@ -67,6 +67,7 @@ NYX_EXPORT int32_t nyx_DestroyActiveScreen(void) {
 // area. The two depth values are accepted for 3D work, which we do not do.
 NYX_EXPORT int32_t nyx_SetScreenDimensions(int32_t, int32_t, int32_t width, int32_t height, float,
                                            float) {
+    Lib().FlushText();
     nyx::Screen* screen = Lib().ActiveScreen();
     if (!screen || width <= 0 || height <= 0 || width > nyx::kMaxPictureSide ||
         height > nyx::kMaxPictureSide)
@@ -232,7 +233,7 @@ NYX_EXPORT NyxFace nyx_CreateTrueTypeFontFace(NyxFont font, int32_t width, int32
 }
 
 NYX_EXPORT int32_t nyx_FreeTrueTypeFontFace(NyxFace face) {
-    return Lib().faces.erase(face) ? 1 : 0;
+    return Lib().FreeFace(face) ? 1 : 0;
 }
 
 // y is the baseline. With draw 0 the extent is measured into `extent` and
@@ -247,12 +248,8 @@ NYX_EXPORT int32_t nyx_DrawTrueTypeTextUnicode(NyxFace face, int32_t x, int32_t 
         nyx::Box box = found->Measure(text, x, y);
         *extent = NyxRect{box.left, box.top, box.right, box.bottom};
     }
-    if (draw) {
-        nyx::Target target = Lib().DrawTarget();
-        if (!target.pixels)
-            return 0;
-        found->Draw(target, Lib().DrawClip(), text, x, y, Lib().constantColour);
-    }
+    if (draw && !Lib().DrawText(face, text, x, y, Lib().DrawClip()))
+        return 0;
     return 1;
 }
 
@@ -260,14 +257,12 @@ NYX_EXPORT int32_t nyx_ClipTrueTypeTextUnicode(NyxFace face, int32_t x, int32_t 
                                                const char16_t* text, const NyxRect* clip,
                                                int32_t draw) {
     nyx::TrueTypeFace* found = Find<nyx::TrueTypeFace>(Lib().faces, face);
-    nyx::Target target = Lib().DrawTarget();
-    if (!found || !text || !clip || !target.pixels)
+    if (!found || !text || !clip || !Lib().CanDraw())
         return 0;
-    if (draw) {
-        nyx::Box box = nyx::Intersect(Lib().DrawClip(),
-                                      nyx::Box{clip->left, clip->top, clip->right, clip->bottom});
-        found->Draw(target, box, text, x, y, Lib().constantColour);
-    }
+    if (draw)
+        Lib().DrawText(face, text, x, y,
+                       nyx::Intersect(Lib().DrawClip(),
+                                      nyx::Box{clip->left, clip->top, clip->right, clip->bottom}));
     return 1;
 }
 

@@ -3,6 +3,8 @@
 #include "Archiver.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <ft2build.h>
 #include <iterator>
@@ -44,6 +46,11 @@ constexpr int32_t kFlagAlpha = 3;
 constexpr int32_t kFlagColourKey = 32;
 constexpr uint32_t kColourKey = 0x00FF00FFu;
 
+// Draws of one text join the run in progress up to this many, and only
+// this close to its first draw (an outline is a pixel or two around it).
+constexpr size_t kMaxTextLayers = 8;
+constexpr int32_t kMaxTextLayerOffset = 64;
+
 void Prepare(Texture& texture, int32_t flags) {
     auto& pixels = texture.picture.pixels;
     if ((flags & kFlagColourKey) != 0) {
@@ -67,12 +74,16 @@ Library& Library::Get() {
 }
 
 bool Library::Start() {
+    const char* cache = std::getenv("NYX_TEXT_CACHE");
+    m_textCache = !(cache && std::strcmp(cache, "0") == 0);
     if (!freetype && FT_Init_FreeType(&freetype) != 0)
         freetype = nullptr;
     return freetype != nullptr;
 }
 
 void Library::CleanUp() {
+    m_text = PendingText{};
+    m_textPictures.Clear();
     faces.clear();
     fonts.clear();
     textures.clear();
@@ -144,6 +155,8 @@ bool Library::SwitchScreen(NyxScreen handle) {
 bool Library::DestroyActiveScreen() {
     if (!m_active)
         return false;
+    if (m_text.screen == m_active)
+        m_text = PendingText{};
     m_screens.erase(m_active->handle);
     m_active = nullptr;
     return true;
@@ -178,6 +191,7 @@ void WritePendingClear(Screen& screen) {
 } // namespace
 
 Target Library::DrawTarget() {
+    FlushText();
     if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
         return {};
     WritePendingClear(*m_active);
@@ -185,6 +199,7 @@ Target Library::DrawTarget() {
 }
 
 Target Library::DrawTargetCovering(const Box& area) {
+    FlushText();
     if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
         return {};
     Target target = TargetOf(*m_active);
@@ -196,6 +211,7 @@ Target Library::DrawTargetCovering(const Box& area) {
 }
 
 bool Library::Clear(uint32_t colour) {
+    FlushText();
     if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
         return false;
     m_active->clearPending = true;
@@ -204,9 +220,64 @@ bool Library::Clear(uint32_t colour) {
 }
 
 Screen* Library::FinishedScreen() {
+    FlushText();
     if (m_active)
         WritePendingClear(*m_active);
     return m_active;
+}
+
+bool Library::DrawText(NyxFace handle, const char16_t* text, int32_t x, int32_t y,
+                       const Box& clip) {
+    auto found = faces.find(handle);
+    if (!CanDraw() || found == faces.end())
+        return false;
+    WritePendingClear(*m_active);
+    if (!m_textCache) {
+        found->second->Draw(TargetOf(*m_active), clip, text, x, y, constantColour);
+        return true;
+    }
+    int64_t dx = int64_t(x) - m_text.x, dy = int64_t(y) - m_text.y;
+    bool joins = !m_text.layers.empty() && m_text.layers.size() < kMaxTextLayers &&
+                 m_text.screen == m_active && m_text.face == handle &&
+                 m_text.text == std::u16string_view(text) && m_text.clip.left == clip.left &&
+                 m_text.clip.top == clip.top && m_text.clip.right == clip.right &&
+                 m_text.clip.bottom == clip.bottom && std::abs(dx) <= kMaxTextLayerOffset &&
+                 std::abs(dy) <= kMaxTextLayerOffset;
+    if (!joins) {
+        FlushText();
+        m_text = PendingText{m_active, handle, text, clip, x, y, {}};
+        dx = dy = 0;
+    }
+    m_text.layers.push_back(TextLayer{int32_t(dx), int32_t(dy), constantColour});
+    return true;
+}
+
+void Library::FlushText() {
+    if (m_text.layers.empty())
+        return;
+    PendingText run = std::move(m_text);
+    m_text = PendingText{};
+    auto found = faces.find(run.face);
+    if (found == faces.end())
+        return;
+    TrueTypeFace& face = *found->second;
+    Target target = TargetOf(*run.screen);
+    const TextPicture& picture =
+        m_textPictures.Get(reinterpret_cast<uintptr_t>(run.face), face, run.text, run.layers);
+    if (!picture.Empty()) {
+        picture.Blend(target, run.clip, run.x, run.y);
+        return;
+    }
+    for (const TextLayer& layer : run.layers)
+        face.Draw(target, run.clip, run.text.c_str(), run.x + layer.dx, run.y + layer.dy,
+                  layer.colour);
+}
+
+bool Library::FreeFace(NyxFace face) {
+    if (m_text.face == face)
+        FlushText();
+    m_textPictures.DropFace(reinterpret_cast<uintptr_t>(face));
+    return faces.erase(face) != 0;
 }
 
 Box Library::DrawClip() {

@@ -3,6 +3,7 @@
 #include "NyxApi.h"
 #include "Picture.h"
 #include "Raster.h"
+#include "TextPicture.h"
 #include "TrueType.h"
 
 #include <map>
@@ -56,14 +57,27 @@ public:
     // the off-screen buffer; Target() is empty otherwise.
     NyxRenderTarget SetRenderTarget(NyxRenderTarget target);
     nyx::Target DrawTarget();
+    // Whether draws land anywhere now (DrawTarget() would not be empty).
+    bool CanDraw() const { return m_target == NYX_TARGET_OFFSCREEN && m_active; }
     Box DrawClip();
     // Clears the render target (lazily, see Screen::clearPending).
     bool Clear(uint32_t colour);
     // The draw target for a draw that covers `area` opaquely: a pending
     // clear that it would overwrite completely is dropped.
     nyx::Target DrawTargetCovering(const Box& area);
-    // The active screen's pixels with every pending clear written.
+    // The active screen's pixels with every pending clear and text written.
     Screen* FinishedScreen();
+
+    // Draws a text on the active screen's buffer, clipped. Consecutive
+    // draws of the same text in the same face and clip (an outlined name)
+    // are held back and put down together as one composed picture from the
+    // text cache, before anything else touches a buffer.
+    bool DrawText(NyxFace face, const char16_t* text, int32_t x, int32_t y, const Box& clip);
+    // Puts down the texts held back. Everything that reads or writes a
+    // buffer, or frees what they use, calls it first.
+    void FlushText();
+    // Frees a face, and its pictures in the text cache.
+    bool FreeFace(NyxFace face);
 
     // A handle never seen before. Handles are serial numbers, not
     // addresses, so a stale handle (freed, or from before nyx_CleanUp)
@@ -82,7 +96,22 @@ public:
     FT_LibraryRec_* freetype = nullptr;
 
 private:
+    // Draws of one text waiting to be put down together.
+    struct PendingText {
+        Screen* screen = nullptr;
+        NyxFace face = nullptr;
+        std::u16string text;
+        Box clip;
+        int32_t x = 0, y = 0; // the first draw's pen
+        std::vector<TextLayer> layers;
+    };
+
     std::map<NyxScreen, std::unique_ptr<Screen>> m_screens;
+    PendingText m_text;
+    // NYX_TEXT_CACHE=0 in the environment draws every text glyph by glyph
+    // at once, for comparing the two.
+    bool m_textCache = true;
+    TextPictureCache m_textPictures{8u << 20};
     Screen* m_active = nullptr;
     NyxRenderTarget m_target = NYX_TARGET_NONE;
     void* m_archive = nullptr;

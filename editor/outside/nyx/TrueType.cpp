@@ -102,13 +102,10 @@ Box TrueTypeFace::Measure(const char16_t* text, int32_t x, int32_t y) {
 
 void TrueTypeFace::Draw(const Target& target, const Box& clip, const char16_t* text, int32_t x,
                         int32_t y, uint32_t colour) {
-    int64_t pen = x;
-    ForEachCodePoint(text, [&](uint32_t c) {
-        const Glyph& glyph = GlyphOf(c);
+    ForEachGlyph(text, [&](const Glyph& glyph, int64_t pen) {
         if (!glyph.coverage.empty())
             BlendCoverage(target, clip, glyph.coverage.data(), glyph.pitch, glyph.width,
-                          glyph.height, pen + glyph.left, int64_t(y) - glyph.top, colour);
-        pen += glyph.advance;
+                          glyph.height, x + pen + glyph.left, int64_t(y) - glyph.top, colour);
     });
 }
 

@@ -42,6 +42,10 @@ public:
     void Draw(const Target& target, const Box& clip, const char16_t* text, int32_t x, int32_t y,
               uint32_t colour);
 
+    // Every glyph of the text with the pen position it starts at, the pen
+    // starting at 0.
+    template <typename Visit> void ForEachGlyph(const char16_t* text, Visit visit);
+
 private:
     TrueTypeFace(FT_FaceRec_* face, bool antialiased);
     const Glyph& GlyphOf(uint32_t codePoint);
@@ -69,6 +73,15 @@ template <typename Visit> void ForEachCodePoint(const char16_t* text, Visit visi
         }
         visit(c);
     }
+}
+
+template <typename Visit> void TrueTypeFace::ForEachGlyph(const char16_t* text, Visit visit) {
+    int64_t pen = 0;
+    ForEachCodePoint(text, [&](uint32_t c) {
+        const Glyph& glyph = GlyphOf(c);
+        visit(glyph, pen);
+        pen += glyph.advance;
+    });
 }
 
 } // namespace nyx

@@ -7,9 +7,12 @@
 #include "EditorStrings.h"
 #include "GfxTestSupport.h"
 #include "OffscreenGraphics.h"
+#include "RandomDistribution.h"
+#include "RandomSource.h"
 #include "TempDir.h"
 #include "TestData.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,59 @@ TEST_F(MapFrameTest, ScrollingMovesTheMap) {
         for (int x = 0; x + 10 < kWidth; x += 5, ++total)
             same += moved[size_t(y) * kWidth + x] == first[size_t(y) * kWidth + x + 10];
     EXPECT_GT(same, total * 9 / 10);
+}
+
+// The library puts an outlined name down as one composed picture from its
+// text cache; drawn glyph by glyph, copy after copy, it rounds a little
+// differently, never by more than one step of a channel. A frame drawn from
+// the cache is the same as the one that filled it.
+TEST_F(MapFrameTest, CachedNamesMatchNamesDrawnGlyphByGlyph) {
+    m_doc.SetTownCount(40, true);
+    GameRandom random(7);
+    DistributeRemainingTowns(m_doc, random, m_towns, TownPictureList::Read());
+    DistributeRemainingProductions(m_doc, random);
+    m_view.hovered = 3;
+    auto wholeMap = [&] {
+        std::vector<std::vector<uint32_t>> frames;
+        for (int y : {0, 480, 960, 1320})
+            for (int x : {0, 640, 1280, 1760}) {
+                m_view.scrollX = x;
+                m_view.scrollY = y;
+                frames.push_back(Draw());
+            }
+        return frames;
+    };
+    auto cached = wholeMap();
+    EXPECT_EQ(wholeMap(), cached);
+
+    FreeMapTextures(m_textures);
+    m_graphics.reset();
+    setenv("NYX_TEXT_CACHE", "0", 1);
+    std::string error;
+    m_graphics = OffscreenGraphics::Start(error);
+    unsetenv("NYX_TEXT_CACHE");
+    ASSERT_TRUE(m_graphics) << error;
+    m_screen = m_graphics->CreateScreen(kWidth, kHeight);
+    m_textures = LoadMapTextures();
+    auto direct = wholeMap();
+
+    ASSERT_EQ(direct.size(), cached.size());
+    int named = 0, differing = 0, worst = 0;
+    for (size_t f = 0; f < cached.size(); ++f) {
+        ASSERT_EQ(direct[f].size(), cached[f].size());
+        named += CountColour(cached[f], 0xFFFFE288u, 0, 0, kWidth, kHeight);
+        for (size_t i = 0; i < cached[f].size(); ++i) {
+            if (cached[f][i] == direct[f][i])
+                continue;
+            ++differing;
+            for (int shift : {0, 8, 16, 24}) {
+                int a = int(cached[f][i] >> shift & 0xFF), b = int(direct[f][i] >> shift & 0xFF);
+                worst = std::max(worst, std::abs(a - b));
+            }
+        }
+    }
+    EXPECT_GT(named, 40 * 20) << "every name is drawn";
+    EXPECT_LE(worst, 1) << differing << " pixels differ";
 }
 
 // The command line names its data folder; the working directory may be
