@@ -36,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     bool written = write(fd, data, size) == static_cast<ssize_t>(size);
     close(fd);
+    // The reader keeps every file it has read for the life of the process,
+    // and each input is a file of a new name: a fresh reader per input keeps
+    // the memory flat.
+    ProfileLoader() = NYX2DProfileLoader{};
     if (written) {
         for (int i = 0; i < kEditorFontCount; ++i) {
             CNYXFont font;

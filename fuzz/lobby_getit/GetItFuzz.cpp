@@ -5,6 +5,7 @@
 // of the writes (1..256 each, reused in turn; 0 stands for 4096), the rest
 // is the stream the peer sends.
 #include "QuillonRoomSocket.h"
+#include "ScratchFolder.h"
 #include "log/Log.h"
 #include "platform/PollDriver.h"
 
@@ -46,7 +47,7 @@ public:
     }
 };
 
-std::filesystem::path g_dir;
+ScratchFolder g_folder;
 
 void Drain(int fd) {
     std::uint8_t scratch[65536];
@@ -56,19 +57,16 @@ void Drain(int fd) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Lines go nowhere (an unopenable log loses them); received files land
-    // in a folder of our own.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Lines go nowhere (an unopenable log loses them); received files are
+    // stored in the current folder, which is one of our own.
     SetLogDirectory("/nonexistent/fuzz_lobby_getit");
-    g_dir =
-        std::filesystem::temp_directory_path() / ("fuzz_lobby_getit." + std::to_string(getpid()));
-    std::filesystem::create_directories(g_dir);
-    std::filesystem::current_path(g_dir);
-    std::atexit([] { std::filesystem::remove_all(g_dir); });
+    g_folder.Prepare(argc, argv, "fuzz_lobby_getit");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path& folder = g_folder.Enter();
     if (size < 1)
         return 0;
     std::size_t cuts = data[0] % 16;
@@ -112,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The session's destructor stopped and closed its end if still open.
     ::close(fds[1]);
-    for (const auto& entry : std::filesystem::directory_iterator(g_dir))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
     return 0;
 }

@@ -1,6 +1,7 @@
 // HugeData driven by a script of operations taken from the input: starts
 // with any announced length, chunks of any size, reads, stores under any
 // name, and send-and-receive round trips that must give back what was sent.
+#include "ScratchFolder.h"
 #include "log/Log.h"
 #include "net/Bundle.h"
 #include "net/HugeData.h"
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -109,21 +109,18 @@ void RoundTrip(Input& in) {
         std::abort();
 }
 
-std::filesystem::path g_dir;
+ScratchFolder g_folder;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     SetLogDirectory("/nonexistent/fuzz_lobby_hugedata");
-    g_dir = std::filesystem::temp_directory_path() /
-            ("fuzz_lobby_hugedata." + std::to_string(getpid()));
-    std::filesystem::create_directories(g_dir / "inside");
-    std::filesystem::current_path(g_dir / "inside");
-    std::atexit([] { std::filesystem::remove_all(g_dir); });
+    g_folder.Prepare(argc, argv, "fuzz_lobby_hugedata");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path& inside = g_folder.Enter();
     Input in(data, size);
     HugeData transfer;
     while (!in.Empty()) {
@@ -170,10 +167,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // Nothing may appear beside the folder the files belong in.
-    for (const auto& entry : std::filesystem::directory_iterator(g_dir))
-        if (entry.path().filename() != "inside")
+    for (const auto& entry : std::filesystem::directory_iterator(inside.parent_path()))
+        if (entry.path() != inside)
             std::abort();
-    for (const auto& entry : std::filesystem::directory_iterator(g_dir / "inside"))
+    for (const auto& entry : std::filesystem::directory_iterator(inside))
         std::filesystem::remove_all(entry.path());
     return 0;
 }

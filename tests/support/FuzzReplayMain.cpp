@@ -1,5 +1,6 @@
 // Replays a fuzz target's seed corpus as an ordinary test: every file below
-// the folders named on the command line is fed to LLVMFuzzerTestOneInput once.
+// the folders named on the command line is fed to LLVMFuzzerTestOneInput once
+// (words starting with '-' are the fuzzer's options and are passed over).
 // A crash or sanitizer report fails the test; an empty corpus fails too, so a
 // lost corpus folder cannot pass unnoticed.
 #include <cstddef>
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         LLVMFuzzerInitialize(&argc, &argv);
     std::size_t replayed = 0;
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-')
+            continue;
         std::error_code error;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(argv[i], error)) {
             if (!entry.is_regular_file())
