@@ -39,9 +39,15 @@ public:
     bool Has(unsigned k) const { return m_count >= k; }
     bool CanRefillFast() const { return m_end - m_in >= 8; }
     std::uint32_t Peek() const { return static_cast<std::uint32_t>(m_buf); }
+    std::uint64_t Peek64() const { return m_buf; }
     void Skip(unsigned k) {
         m_buf >>= k;
         m_count -= k;
+    }
+    // Skip(fixed + k) as two shifts, so that the fixed one need not wait for k.
+    void SkipSplit(unsigned fixed, unsigned k) {
+        m_buf = (m_buf >> fixed) >> k;
+        m_count -= fixed + k;
     }
 
 private:

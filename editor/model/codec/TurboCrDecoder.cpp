@@ -10,48 +10,6 @@
 namespace turbocr {
 namespace {
 
-void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length,
-               const std::uint8_t* outEnd) {
-    const std::uint8_t* from = out - distance;
-    if (distance >= 8 && outEnd - out >= static_cast<std::ptrdiff_t>(length + 7)) {
-        // Eight bytes at a time; each chunk reads only bytes already written.
-        for (std::size_t i = 0; i < length; i += 8)
-            std::memcpy(out + i, from + i, 8);
-    } else if (distance == 1) {
-        std::memset(out, *from, length);
-    } else {
-        for (std::size_t i = 0; i < length; ++i)
-            out[i] = from[i];
-    }
-}
-
-// Length codes that end within their first three groups (2 + 3 + 4 bits,
-// lengths 2 to 26), read from the next nine bits at once: the group loop's
-// exits are what makes decoding slow. bits 0 marks three groups of ones.
-struct ShortLength {
-    std::uint8_t length;
-    std::uint8_t bits;
-};
-
-constexpr std::array<ShortLength, 512> MakeShortLengths() {
-    std::array<ShortLength, 512> table{};
-    for (unsigned i = 0; i < table.size(); ++i) {
-        unsigned length = 2, used = 0;
-        for (unsigned k = 2; k <= 4; ++k) {
-            const unsigned mask = (1u << k) - 1, v = (i >> used) & mask;
-            used += k;
-            length += v;
-            if (v != mask) {
-                table[i] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(used)};
-                break;
-            }
-        }
-    }
-    return table;
-}
-
-constexpr std::array<ShortLength, 512> kShortLengths = MakeShortLengths();
-
 // Output state of one decode. The decoder works on local copies of it and
 // of the bit reader, so the byte stores cannot make the compiler reload them.
 struct Output {
@@ -60,28 +18,104 @@ struct Output {
     std::uint8_t* end;
 };
 
-// A match token's head and its first three length groups take at most 21
-// bits; longer lengths check the stream's end themselves.
-constexpr unsigned kFastMatchBits = 21;
-// Output room that lets literals and matches of up to 16 bytes store whole
-// words without a check.
-constexpr std::ptrdiff_t kFastRoom = 16;
+// A length code's first three groups (2 + 3 + 4 bits, lengths 2 to 26),
+// read from the next nine bits at once: the group loop's exits are what
+// makes decoding slow. Three groups of ones give 27 with more groups to come.
+// An entry is the length << 8, kMoreGroups and the bits used, which a
+// shift takes as it is (x86 shifts use the low six bits of their count).
+constexpr unsigned kShortLengthBits = 9;
+constexpr std::uint16_t kMoreGroups = 0x80;
+constexpr std::uint16_t kUsedBits = 0x3F;
 
-template <bool kChecked> bool Length(BitReader& bits, std::size_t& length) {
-    unsigned k = 2;
-    length = 2;
-    if (!kChecked || bits.Has(9)) {
-        const ShortLength code = kShortLengths[bits.Peek() & 511];
-        if (code.bits != 0) {
-            bits.Skip(code.bits);
-            length = code.length;
-            return true;
+constexpr std::array<std::uint16_t, 512> MakeShortLengths() {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned i = 0; i < table.size(); ++i) {
+        unsigned length = 2, used = 0;
+        table[i] = (2 + 3 + 7 + 15) << 8 | kMoreGroups | kShortLengthBits;
+        for (unsigned k = 2; k <= 4; ++k) {
+            const unsigned mask = (1u << k) - 1, v = (i >> used) & mask;
+            used += k;
+            length += v;
+            if (v != mask) {
+                table[i] = static_cast<std::uint16_t>(length << 8 | used);
+                break;
+            }
         }
-        bits.Skip(9);
-        k = 5;
-        length = 2 + 3 + 7 + 15;
     }
-    for (;; ++k) {
+    return table;
+}
+
+constexpr std::array<std::uint16_t, 512> kShortLengths = MakeShortLengths();
+
+// A match with a distance below eight repeats its first d bytes: they are
+// masked out of a word and multiplied into a word of whole periods, which
+// is stored every step bytes (the largest multiple of d within a word).
+struct Period {
+    std::uint64_t mask;
+    std::uint64_t spread;
+    unsigned step;
+};
+
+constexpr std::array<Period, 8> kPeriods = {{
+    {0, 0, 8},
+    {0xFF, 0x0101010101010101, 8},
+    {0xFFFF, 0x0001000100010001, 8},
+    {0xFFFFFF, 0x0001000001000001, 6},
+    {0xFFFFFFFF, 0x0000000100000001, 8},
+    {0xFFFFFFFFFF, 0x0000010000000001, 5},
+    {0xFFFFFFFFFFFF, 0x0001000000000001, 6},
+    {0xFFFFFFFFFFFFFF, 0x0100000000000001, 7},
+}};
+
+// The fast loop decodes a token only with this many bits held (a 12-bit
+// match head and the first three length groups; a literal takes 9) and this
+// much output room (the words of a match of up to kShortMatch bytes reach
+// 24 bytes).
+constexpr unsigned kFastTokenBits = 21;
+constexpr std::ptrdiff_t kTokenRoom = 24;
+constexpr std::size_t kShortMatch = 16;
+
+// Copies a match of any length, word by word where the output has room for
+// the overshoot, byte by byte near its end.
+[[gnu::noinline]] void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length,
+                                 const std::uint8_t* end) {
+    const std::uint8_t* from = out - distance;
+    const bool room = end - out >= static_cast<std::ptrdiff_t>(length + 8);
+    if (room && distance >= 8) {
+        // Each word reads only bytes already written.
+        for (std::size_t i = 0; i < length; i += 8)
+            std::memcpy(out + i, from + i, 8);
+    } else if (room) {
+        const Period& period = kPeriods[distance];
+        const std::uint64_t word = (Load64(from) & period.mask) * period.spread;
+        for (std::size_t i = 0; i < length; i += period.step)
+            Store64(out + i, word);
+    } else {
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = from[i];
+    }
+}
+
+// Stores a match of at most kShortMatch bytes as whole words; the bytes
+// past its end are overwritten by the tokens that follow.
+[[gnu::always_inline]] inline void ShortMatch(std::uint8_t* out, std::size_t distance) {
+    if (distance >= 8) [[likely]] {
+        // The second word reads only bytes the first has written.
+        std::memcpy(out, out - distance, 8);
+        std::memcpy(out + 8, out + 8 - distance, 8);
+        return;
+    }
+    const Period& period = kPeriods[distance];
+    const std::uint64_t word = (Load64(out - distance) & period.mask) * period.spread;
+    Store64(out, word);
+    Store64(out + period.step, word);
+    Store64(out + 2 * period.step, word);
+}
+
+// The groups after the first three, from 5 bits wide on, each read with a
+// checked refill.
+[[gnu::always_inline]] inline bool LongLength(BitReader& bits, std::size_t& length) {
+    for (unsigned k = 5;; ++k) {
         // No stream of at most 2^31 bytes needs groups this wide.
         if (k > 32)
             return false;
@@ -99,81 +133,116 @@ template <bool kChecked> bool Length(BitReader& bits, std::size_t& length) {
     }
 }
 
-template <bool kChecked> bool Match(BitReader& bits, Output& o, std::uint32_t head) {
-    if (kChecked && !bits.Has(4))
-        return false;
+bool CheckedLength(BitReader& bits, std::size_t& length) {
+    if (bits.Has(kShortLengthBits)) {
+        const std::uint16_t code = kShortLengths[bits.Peek() & 511];
+        bits.Skip(code & kUsedBits);
+        length = code >> 8;
+        return (code & kMoreGroups) == 0 || LongLength(bits, length);
+    }
+    // The stream ends within the next nine bits (a refill came before the
+    // token): group by group.
+    length = 2;
+    for (unsigned k = 2; k <= 4; ++k) {
+        if (!bits.Has(k))
+            return false;
+        const unsigned mask = (1u << k) - 1, v = bits.Peek() & mask;
+        bits.Skip(k);
+        length += v;
+        if (v != mask)
+            return true;
+    }
+    return LongLength(bits, length);
+}
+
+void MatchHead(std::uint32_t head, unsigned& headBits, std::size_t& distance) {
     const unsigned cls = (head >> 1) & 7;
-    if (kChecked && !bits.Has(5 + cls))
-        return false;
-    const std::size_t distance = (std::size_t{2} << cls) - 1 + ((head >> 4) & ((2u << cls) - 1));
-    bits.Skip(5 + cls);
+    headBits = 5 + cls;
+    distance = (std::size_t{2} << cls) - 1 + ((head >> 4) & ((2u << cls) - 1));
+}
+
+// One token of the fast loop, which holds at least kFastTokenBits bits.
+// The head's bits are dropped in two shifts, a fixed one that does not wait
+// for the distance class and one by the class.
+[[gnu::always_inline]] inline bool FastToken(BitReader& bits, Output& o) {
+    const std::uint64_t head = bits.Peek64();
+    if ((head & 1) == 0) {
+        *o.out++ = static_cast<std::uint8_t>(head >> 1);
+        bits.Skip(9);
+        return true;
+    }
+    unsigned headBits = 0;
+    std::size_t distance = 0;
+    MatchHead(static_cast<std::uint32_t>(head), headBits, distance);
+    bits.SkipSplit(5, headBits - 5);
+    const std::uint16_t code = kShortLengths[bits.Peek() & 511];
+    bits.Skip(code & kUsedBits);
     if (distance > static_cast<std::size_t>(o.out - o.begin))
         return false;
-    std::size_t length = 0;
-    if (!Length<kChecked>(bits, length))
+    std::size_t length = code >> 8;
+    if ((code & kMoreGroups) == 0) [[likely]] {
+        if (length <= kShortMatch) [[likely]] {
+            ShortMatch(o.out, distance);
+            o.out += length;
+            return true;
+        }
+    } else if (!LongLength(bits, length)) {
         return false;
-    length = std::min(length, static_cast<std::size_t>(o.end - o.out));
-    if (!kChecked && length <= 16 && distance >= 8) {
-        // The fast loop leaves room for sixteen bytes; the ones past the
-        // match are overwritten by the tokens that follow. The second word
-        // reads only bytes the first has written.
-        std::memcpy(o.out, o.out - distance, 8);
-        std::memcpy(o.out + 8, o.out + 8 - distance, 8);
-    } else if (!kChecked && length <= 16 && distance == 1) {
-        const std::uint64_t run = 0x0101010101010101u * o.out[-1];
-        std::memcpy(o.out, &run, 8);
-        std::memcpy(o.out + 8, &run, 8);
-    } else {
-        CopyMatch(o.out, distance, length, o.end);
     }
+    length = std::min(length, static_cast<std::size_t>(o.end - o.out));
+    CopyMatch(o.out, distance, length, o.end);
     o.out += length;
     return true;
 }
 
-template <bool kChecked> bool Token(BitReader& bits, Output& o) {
-    if (kChecked && !bits.Has(1))
+// One token near the ends of the stream or the output, every read checked.
+bool CheckedToken(BitReader& bits, Output& o) {
+    if (!bits.Has(1))
         return false;
     const std::uint32_t head = bits.Peek();
     if ((head & 1) == 0) {
-        if (kChecked && !bits.Has(9))
+        if (!bits.Has(9))
             return false;
         *o.out++ = static_cast<std::uint8_t>(head >> 1);
         bits.Skip(9);
         return true;
     }
-    return Match<kChecked>(bits, o, head);
-}
-
-// Decodes the tokens whose bits one refill surely holds: a literal takes
-// nine, a match with a short length at most kFastMatchBits.
-bool FastTokens(BitReader& bits, Output& o) {
-    for (;;) {
-        const std::uint32_t head = bits.Peek();
-        if ((head & 1) == 0) {
-            if (!bits.Has(9))
-                return true;
-            *o.out++ = static_cast<std::uint8_t>(head >> 1);
-            bits.Skip(9);
-        } else {
-            if (!bits.Has(kFastMatchBits))
-                return true;
-            if (!Match<false>(bits, o, head))
-                return false;
-        }
-        if (o.end - o.out < kFastRoom)
-            return true;
-    }
+    if (!bits.Has(4))
+        return false;
+    unsigned headBits = 0;
+    std::size_t distance = 0;
+    MatchHead(head, headBits, distance);
+    if (!bits.Has(headBits))
+        return false;
+    bits.Skip(headBits);
+    if (distance > static_cast<std::size_t>(o.out - o.begin))
+        return false;
+    std::size_t length = 0;
+    if (!CheckedLength(bits, length))
+        return false;
+    length = std::min(length, static_cast<std::size_t>(o.end - o.out));
+    CopyMatch(o.out, distance, length, o.end);
+    o.out += length;
+    return true;
 }
 
 bool Decode(BitReader bits, Output o) {
-    while (bits.CanRefillFast() && o.end - o.out >= kFastRoom) {
+    // A fast refill leaves at least 56 bits: two tokens surely fit, a third
+    // mostly. A long length code refills with checks and may leave fewer.
+    while (bits.CanRefillFast() && o.end - o.out >= kTokenRoom) {
         bits.RefillFast();
-        if (!FastTokens(bits, o))
+        if (!FastToken(bits, o))
             return false;
+        for (int i = 0; i < 2; ++i) {
+            if (o.end - o.out < kTokenRoom || !bits.Has(kFastTokenBits))
+                break;
+            if (!FastToken(bits, o))
+                return false;
+        }
     }
     while (o.out < o.end) {
         bits.Refill();
-        if (!Token<true>(bits, o))
+        if (!CheckedToken(bits, o))
             return false;
     }
     return true;
