@@ -64,6 +64,20 @@ public:
             Literal(b);
         return *this;
     }
+    Fields& Match(unsigned distance, std::size_t length) {
+        unsigned cls = 0;
+        while (distance > (4u << cls) - 2)
+            ++cls;
+        Put(1, 1).Put(cls, 3).Put(distance - ((2u << cls) - 1), static_cast<int>(cls) + 1);
+        std::size_t rest = length - 2;
+        for (int k = 2;; ++k) {
+            const std::size_t mask = (std::size_t{1} << k) - 1;
+            Put(std::min(rest, mask), k);
+            if (rest < mask)
+                return *this;
+            rest -= mask;
+        }
+    }
     Bytes Finish() {
         Bytes out = m_bytes;
         out.resize((m_bit / 32 + 1) * 4, 0);
@@ -351,6 +365,37 @@ TEST(TurboCrDecompress, AcceptsWhatTheFormatAllows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Decompress(c.block), c.output);
+    }
+}
+
+TEST(TurboCrDecompress, RepeatsShortPeriods) {
+    // Every distance below a word, with lengths around the word copies'
+    // limits, followed by enough literals that the match is decoded with room
+    // to spare as well as at the end of the output.
+    const Bytes tail = NoRepeatedPairs(40);
+    for (unsigned distance = 1; distance <= 9; ++distance) {
+        for (std::size_t length : {2, 7, 8, 9, 15, 16, 17, 25, 26, 27, 40, 300}) {
+            for (bool atEnd : {false, true}) {
+                SCOPED_TRACE(testing::Message() << distance << " " << length << " " << atEnd);
+                Bytes expected;
+                for (unsigned i = 0; i < distance; ++i)
+                    expected.push_back(static_cast<std::uint8_t>(0xA0 + i));
+                Fields fields;
+                fields.Literals(expected).Match(distance, length);
+                for (std::size_t i = 0; i < length; ++i)
+                    expected.push_back(expected[i]);
+                if (!atEnd) {
+                    fields.Literals(tail);
+                    expected.insert(expected.end(), tail.begin(), tail.end());
+                }
+                const auto h = static_cast<std::uint32_t>(expected.size());
+                const Bytes block =
+                    Cat({std::uint8_t(h), std::uint8_t(h >> 8), 0, 0}, fields.Finish());
+                Bytes out(expected.size() + 32, 0xEE);
+                ASSERT_EQ(CTurboCr::Decompress(block, out), expected.size());
+                EXPECT_EQ(out, Cat(expected, Bytes(32, 0xEE)));
+            }
+        }
     }
 }
 
