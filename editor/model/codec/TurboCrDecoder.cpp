@@ -67,11 +67,11 @@ constexpr std::array<Period, 8> kPeriods = {{
     {0xFFFFFFFFFFFFFF, 0x0100000000000001, 7},
 }};
 
-// The fast loop decodes a token only with this many bits held (a 12-bit
-// match head and the first three length groups; a literal takes 9) and this
-// much output room (the words of a match of up to kShortMatch bytes reach
-// 24 bytes).
-constexpr unsigned kFastTokenBits = 21;
+// The fast loop decodes a token only with this many bits held (three
+// literals; a 12-bit match head and the first three length groups take 21)
+// and this much output room (the words of a match of up to kShortMatch
+// bytes reach 24 bytes).
+constexpr unsigned kFastTokenBits = 27;
 constexpr std::ptrdiff_t kTokenRoom = 24;
 constexpr std::size_t kShortMatch = 16;
 
@@ -161,14 +161,34 @@ void MatchHead(std::uint32_t head, unsigned& headBits, std::size_t& distance) {
     distance = (std::size_t{2} << cls) - 1 + ((head >> 4) & ((2u << cls) - 1));
 }
 
+// Up to three literals of a run, stored with one branch for the run
+// instead of one per literal: a literal is its 0 flag and 8 bits, so the
+// next flags are 9 and 18 bits on.
+[[gnu::always_inline]] inline void Literals(BitReader& bits, Output& o, std::uint64_t head) {
+    constexpr std::uint64_t kSecond = 1u << 9, kThird = 1u << 18;
+    o.out[0] = static_cast<std::uint8_t>(head >> 1);
+    if ((head & (kSecond | kThird)) == 0) {
+        o.out[1] = static_cast<std::uint8_t>(head >> 10);
+        o.out[2] = static_cast<std::uint8_t>(head >> 19);
+        o.out += 3;
+        bits.Skip(27);
+    } else if ((head & kSecond) == 0) {
+        o.out[1] = static_cast<std::uint8_t>(head >> 10);
+        o.out += 2;
+        bits.Skip(18);
+    } else {
+        o.out += 1;
+        bits.Skip(9);
+    }
+}
+
 // One token of the fast loop, which holds at least kFastTokenBits bits.
 // The head's bits are dropped in two shifts, a fixed one that does not wait
 // for the distance class and one by the class.
 [[gnu::always_inline]] inline bool FastToken(BitReader& bits, Output& o) {
     const std::uint64_t head = bits.Peek64();
     if ((head & 1) == 0) {
-        *o.out++ = static_cast<std::uint8_t>(head >> 1);
-        bits.Skip(9);
+        Literals(bits, o, head);
         return true;
     }
     unsigned headBits = 0;
@@ -180,15 +200,13 @@ void MatchHead(std::uint32_t head, unsigned& headBits, std::size_t& distance) {
     if (distance > static_cast<std::size_t>(o.out - o.begin))
         return false;
     std::size_t length = code >> 8;
-    if ((code & kMoreGroups) == 0) [[likely]] {
-        if (length <= kShortMatch) [[likely]] {
-            ShortMatch(o.out, distance);
-            o.out += length;
-            return true;
-        }
-    } else if (!LongLength(bits, length)) {
-        return false;
+    if (length <= kShortMatch) [[likely]] {
+        ShortMatch(o.out, distance);
+        o.out += length;
+        return true;
     }
+    if ((code & kMoreGroups) != 0 && !LongLength(bits, length))
+        return false;
     length = std::min(length, static_cast<std::size_t>(o.end - o.out));
     CopyMatch(o.out, distance, length, o.end);
     o.out += length;
@@ -229,6 +247,7 @@ bool CheckedToken(BitReader& bits, Output& o) {
 bool Decode(BitReader bits, Output o) {
     // A fast refill leaves at least 56 bits: two tokens surely fit, a third
     // mostly. A long length code refills with checks and may leave fewer.
+    static_assert(2 * kFastTokenBits <= 56);
     while (bits.CanRefillFast() && o.end - o.out >= kTokenRoom) {
         bits.RefillFast();
         if (!FastToken(bits, o))
