@@ -1,11 +1,13 @@
 // Throughput of the block codec next to zlib on the same inputs, and the
-// encoder on inputs that make its exhaustive search work hardest: time per
-// byte must stay flat as they grow.
+// encoder on inputs that make its exhaustive search work hardest.
 //
 // The decoder's peers are raw inflate (no checksum) and libdeflate, both on
 // the same raw Deflate stream; every decoder reports its compressed size.
-// Target: Decompress at least 1.5 x RawInflate on every compressed input
-// (a stored block is a copy for everyone and does not count).
+// Targets: Decompress at least 1.5 x RawInflate on every compressed input
+// (a stored block is a copy for everyone and does not count), its ratio to
+// Libdeflate reported; Compress at least as fast as ZlibDeflate9 on every
+// input; CompressAdversary's time per byte flat as the input grows (no
+// input slower than linear time x the window).
 #include "BenchInputs.h"
 #include "TurboCrTamsk.h"
 

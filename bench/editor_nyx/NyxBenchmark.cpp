@@ -1,5 +1,6 @@
 // Figures of the graphics library: a full-frame bitmap copy against memcpy
-// of the same bytes, and text drawing in glyphs per second.
+// of the same bytes, and text drawing in glyphs per second. No target of
+// their own: the frame target is the whole map frame's (bench/editor_frame).
 #include "NyxApi.h"
 #include "Raster.h"
 

@@ -1,7 +1,8 @@
 // The editor window on Qt's offscreen platform with the real graphics library
 // and the demo game: start-up to the first presented frame of the demo map,
 // and one hover repaint of the map view at 1920 × 1080, presenting included,
-// against memcpy of the frame's bytes in the same run.
+// against memcpy of the frame's bytes in the same run. Targets: start-up
+// under 300 ms; the repaint at most 2.5 × that memcpy.
 #include "CMainFrame.h"
 #include "CTessaroDoc.h"
 #include "CTessaroView.h"

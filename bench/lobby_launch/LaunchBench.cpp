@@ -2,6 +2,7 @@
 // channel: the native demo game, and a Windows game under Wine through the
 // relay. Peers in the same run: the bare process start of each (the demo
 // game asked for its version; Wine running the relay with nothing to do).
+// No target: the figures are reported.
 #include "WineWorld.h"
 #include "platform/PollDriver.h"
 #include "platform/feedback/FeedbackListener.h"

@@ -3,7 +3,8 @@
 // the library layers handle themselves: joins of 399 clients, rooms, game
 // selections moving players between channels and games, status, away,
 // in-game actions, departures and room ends. Chat is left out: only the
-// session layer above handles it.
+// session layer above handles it. Target: at least 2 million packets per
+// second.
 #include "QuillonRoomSocket.h"
 #include "log/Log.h"
 #include "net/Packets.h"

@@ -4,7 +4,8 @@
 // in total (every line fanned out to all 399), then the figures: delivery
 // latency (p50, p99, max), lines lost, the server's CPU use from
 // /proc/<pid>/stat, and whether a 400th connection is refused without
-// disturbing the others. Target: p99 under 10 ms, nothing lost.
+// disturbing the others. Targets: p99 under 10 ms, nothing lost, the
+// server under one core, the 400th refused with nobody disturbed.
 //
 // Mixed run (--mixed): 300 honest clients chatting 100 lines per second in
 // total while 50 hostile clients attack in a loop (away flood, room churn,
@@ -447,9 +448,10 @@ int RunPlain(const std::string& path, int clients, double rate, double seconds) 
     std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", cpu / wall, cpu, wall);
     std::printf("load generator CPU: %.3f cores\n", ownCpu / wall);
     std::printf("server exit status after SIGTERM: %d\n", StopServer(server));
-    const bool ok =
-        received == expected && l.p99 < 10 && dropped == 0 && (clients != 399 || refused);
-    std::printf("targets (p99 < 10 ms, none lost, 400th refused, none disturbed): %s\n",
+    const bool ok = received == expected && l.p99 < 10 && cpu < wall && dropped == 0 &&
+                    (clients != 399 || refused);
+    std::printf("targets (p99 < 10 ms, none lost, server under one core, 400th refused, none "
+                "disturbed): %s\n",
                 ok ? "met" : "MISSED");
     return ok ? 0 : 1;
 }

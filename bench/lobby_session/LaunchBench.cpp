@@ -4,7 +4,7 @@
 // A plain program; run it from build-bench/bench. The peer in the same run
 // is the bare process start and end of the same program without the
 // launcher and the feedback channel (/bin/true-like: the demo game's
-// --version).
+// --version). No target: the figures are reported.
 #include "RecordingLobbyWindow.h"
 #include "app/config/LobbyConfig.h"
 #include "app/launch/GameLauncher.h"

@@ -2,7 +2,8 @@
 // (399 clients) sends at login: every client's CPacketJoin and its
 // CPacketGameSelect into the lobby channel. The peer in the same run is the
 // library's layers alone (registries, no view): the difference is the
-// session's own work (rows, counts, welcome lines).
+// session's own work (rows, counts, welcome lines). No target: the figures
+// are reported.
 #include "RecordingLobbyWindow.h"
 #include "app/session/LobbySession.h"
 #include "net/MatchClientSocket.h"
