@@ -26,6 +26,13 @@ template <typename Object, typename Handle, typename Map> Object* Find(Map& map,
     return found == map.end() ? nullptr : found->second.get();
 }
 
+// A rectangle given by position and size, which may reach beyond the 32-bit
+// range.
+nyx::Box SpanBox(int64_t x, int64_t y, int64_t w, int64_t h) {
+    auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return nyx::Box{clamp(x), clamp(y), clamp(x + w), clamp(y + h)};
+}
+
 } // namespace
 
 // --- start and end -------------------------------------------------------
@@ -73,10 +80,13 @@ NYX_EXPORT int32_t nyx_SetScreenDimensions(int32_t, int32_t, int32_t width, int3
         height > nyx::kMaxPictureSide)
         return 0;
     nyx::Box old = screen->area;
+    bool resized = old.right - old.left != width || old.bottom - old.top != height;
+    if (resized)
+        Lib().DropFrame(*screen);
     // Drawing coordinates are relative to the area, so only its size is
     // kept (an origin near the end of the 32-bit range cannot overflow).
     screen->area = nyx::Box{0, 0, width, height};
-    if (old.right - old.left != width || old.bottom - old.top != height)
+    if (resized)
         screen->buffer.assign(static_cast<size_t>(width) * height, 0xFF000000u);
     return 1;
 }
@@ -110,9 +120,9 @@ NYX_EXPORT int32_t nyx_OffscreenToFront(int32_t) {
     nyx::Screen* screen = Lib().FinishedScreen();
     if (!screen || !screen->host.present)
         return 0;
-    int32_t width = screen->area.right - screen->area.left;
-    int32_t height = screen->area.bottom - screen->area.top;
-    screen->host.present(screen->host.context, screen->buffer.data(), width, height, width);
+    nyx::Target frame = Library::PixelsOf(*screen);
+    screen->host.present(screen->host.context, frame.pixels, frame.width, frame.height,
+                         frame.stride);
     return 1;
 }
 
@@ -138,7 +148,7 @@ NYX_EXPORT int32_t nyx_DrawBitmapRect(int32_t srcX, int32_t srcY, int32_t dstX, 
         return 0;
     // What an opaque, untinted copy covers: the source rectangle within the
     // picture, moved to the destination and clipped. When that is the whole
-    // buffer, a pending clear need not be written first.
+    // screen, the screen shows the picture in place instead of a copy.
     nyx::Box covered{};
     if (source->mode == nyx::BlendMode::Opaque && Lib().constantColour == nyx::kNoTint) {
         int64_t left = std::max<int64_t>(srcX, 0), top = std::max<int64_t>(srcY, 0);
@@ -151,7 +161,15 @@ NYX_EXPORT int32_t nyx_DrawBitmapRect(int32_t srcX, int32_t srcY, int32_t dstX, 
         covered = nyx::Intersect(Lib().DrawClip(), nyx::Box{clamp(left + dx), clamp(top + dy),
                                                             clamp(right + dx), clamp(bottom + dy)});
     }
-    nyx::Target target = Lib().DrawTargetCovering(covered);
+    nyx::Screen* screen = Lib().ActiveScreen();
+    if (Lib().CanDraw() && covered.left <= 0 && covered.top <= 0 &&
+        covered.right >= screen->area.right - screen->area.left &&
+        covered.bottom >= screen->area.bottom - screen->area.top)
+        return Lib().ShowPicture(source->picture, int64_t(srcX) - dstX, int64_t(srcY) - dstY) ? 1
+                                                                                              : 0;
+    Lib().ReleasePicture(source->picture);
+    nyx::Target target =
+        Lib().DrawTargetFor(nyx::Intersect(Lib().DrawClip(), SpanBox(dstX, dstY, width, height)));
     if (!target.pixels)
         return 0;
     nyx::Blit(target, Lib().DrawClip(), source->picture, srcX, srcY, dstX, dstY, width, height,
@@ -162,10 +180,12 @@ NYX_EXPORT int32_t nyx_DrawBitmapRect(int32_t srcX, int32_t srcY, int32_t dstX, 
 NYX_EXPORT int32_t nyx_StretchBitmapRect(int32_t srcX, int32_t srcY, int32_t dstX, int32_t dstY,
                                          int32_t srcWidth, int32_t srcHeight, int32_t dstWidth,
                                          int32_t dstHeight) {
-    nyx::Target target = Lib().DrawTarget();
     nyx::Texture* source = Lib().renderSource;
-    if (!target.pixels || !source)
+    if (!source || !Lib().CanDraw())
         return 0;
+    Lib().ReleasePicture(source->picture);
+    nyx::Target target = Lib().DrawTargetFor(
+        nyx::Intersect(Lib().DrawClip(), SpanBox(dstX, dstY, dstWidth, dstHeight)));
     nyx::Stretch(target, Lib().DrawClip(), source->picture, srcX, srcY, srcWidth, srcHeight, dstX,
                  dstY, dstWidth, dstHeight, source->mode, Lib().constantColour);
     return 1;
@@ -196,6 +216,7 @@ NYX_EXPORT int32_t nyx_FreeTexture(NyxTexture texture) {
     nyx::Texture* found = Find<nyx::Texture>(Lib().textures, texture);
     if (!found)
         return 0;
+    Lib().ReleasePicture(found->picture);
     if (Lib().renderSource == found) {
         Lib().renderSource = nullptr;
         Lib().renderSourceHandle = nullptr;

@@ -66,6 +66,37 @@ void Prepare(Texture& texture, int32_t flags) {
     }
 }
 
+void WritePendingClear(Screen& screen) {
+    if (!screen.clearPending)
+        return;
+    std::fill(screen.buffer.begin(), screen.buffer.end(), screen.clearColour);
+    screen.clearPending = false;
+}
+
+void CopyRows(const Target& from, const Target& to, const Box& box) {
+    for (int32_t y = box.top; y < box.bottom; ++y)
+        std::memcpy(to.pixels + size_t(y) * to.stride + box.left,
+                    from.pixels + size_t(y) * from.stride + box.left,
+                    size_t(box.right - box.left) * 4);
+}
+
+// The picture a screen shows in place gets its own pixels back; the frame
+// is dropped.
+void GiveBack(Screen& screen) {
+    if (!screen.borrowed)
+        return;
+    Target pixels = Library::PixelsOf(screen);
+    for (auto saved = screen.saved.rbegin(); saved != screen.saved.rend(); ++saved) {
+        Box box = saved->box;
+        Target copy{saved->pixels.data() - (size_t(box.top) * (box.right - box.left) + box.left), 0,
+                    0, box.right - box.left};
+        CopyRows(copy, pixels, box);
+    }
+    screen.saved.clear();
+    screen.savedPixels = 0;
+    screen.borrowed = nullptr;
+}
+
 } // namespace
 
 Library& Library::Get() {
@@ -157,6 +188,7 @@ bool Library::DestroyActiveScreen() {
         return false;
     if (m_text.screen == m_active)
         m_text = PendingText{};
+    GiveBack(*m_active);
     m_screens.erase(m_active->handle);
     m_active = nullptr;
     return true;
@@ -173,47 +205,96 @@ NyxRenderTarget Library::SetRenderTarget(NyxRenderTarget target) {
     return previous;
 }
 
-namespace {
-
-Target TargetOf(Screen& screen) {
-    Box area = screen.area;
-    return Target{screen.buffer.data(), area.right - area.left, area.bottom - area.top,
-                  area.right - area.left};
+void Library::DropFrame(Screen& screen) {
+    GiveBack(screen);
 }
 
-void WritePendingClear(Screen& screen) {
-    if (!screen.clearPending)
+Target Library::PixelsOf(Screen& screen) {
+    int32_t width = screen.area.right - screen.area.left;
+    int32_t height = screen.area.bottom - screen.area.top;
+    if (screen.borrowed)
+        return Target{screen.borrowed->pixels.data() + screen.borrowedOffset, width, height,
+                      screen.borrowed->width};
+    return Target{screen.buffer.data(), width, height, width};
+}
+
+void Library::OwnFrame(Screen& screen) {
+    if (!screen.borrowed)
         return;
-    std::fill(screen.buffer.begin(), screen.buffer.end(), screen.clearColour);
-    screen.clearPending = false;
+    Target from = PixelsOf(screen);
+    CopyRows(from, Target{screen.buffer.data(), from.width, from.height, from.width},
+             Box{0, 0, from.width, from.height});
+    GiveBack(screen);
+}
+
+namespace {
+
+// Saves what a draw inside `area` will change; a frame that has changed a
+// quarter of its pixels or more is cheaper in the screen's own buffer.
+void PrepareFor(Screen& screen, const Box& area) {
+    if (!screen.borrowed) {
+        WritePendingClear(screen);
+        return;
+    }
+    Target pixels = Library::PixelsOf(screen);
+    Box box = Intersect(area, Box{0, 0, pixels.width, pixels.height});
+    if (box.empty())
+        return;
+    size_t count = size_t(box.right - box.left) * (box.bottom - box.top);
+    if ((screen.savedPixels + count) * 4 > size_t(pixels.width) * pixels.height) {
+        Library::Get().OwnFrame(screen);
+        return;
+    }
+    Screen::Saved saved{box, std::vector<uint32_t>(count)};
+    Target copy{saved.pixels.data() - (size_t(box.top) * (box.right - box.left) + box.left), 0, 0,
+                box.right - box.left};
+    CopyRows(pixels, copy, box);
+    screen.saved.push_back(std::move(saved));
+    screen.savedPixels += count;
 }
 
 } // namespace
 
 Target Library::DrawTarget() {
     FlushText();
-    if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
+    if (!CanDraw())
         return {};
+    OwnFrame(*m_active);
     WritePendingClear(*m_active);
-    return TargetOf(*m_active);
+    return PixelsOf(*m_active);
 }
 
-Target Library::DrawTargetCovering(const Box& area) {
+Target Library::DrawTargetFor(const Box& area) {
     FlushText();
-    if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
+    if (!CanDraw())
         return {};
-    Target target = TargetOf(*m_active);
-    if (area.left <= 0 && area.top <= 0 && area.right >= target.width &&
-        area.bottom >= target.height)
-        m_active->clearPending = false;
-    WritePendingClear(*m_active);
-    return target;
+    PrepareFor(*m_active, area);
+    return PixelsOf(*m_active);
+}
+
+bool Library::ShowPicture(Picture& picture, int64_t x, int64_t y) {
+    FlushText();
+    if (!CanDraw())
+        return false;
+    GiveBack(*m_active);
+    ReleasePicture(picture);
+    m_active->clearPending = false;
+    m_active->borrowed = &picture;
+    m_active->borrowedOffset = size_t(y) * picture.width + size_t(x);
+    return true;
+}
+
+void Library::ReleasePicture(const Picture& picture) {
+    for (auto& [handle, screen] : m_screens)
+        if (screen->borrowed == &picture)
+            OwnFrame(*screen);
 }
 
 bool Library::Clear(uint32_t colour) {
     FlushText();
-    if (m_target != NYX_TARGET_OFFSCREEN || !m_active)
+    if (!CanDraw())
         return false;
+    GiveBack(*m_active);
     m_active->clearPending = true;
     m_active->clearColour = colour;
     return true;
@@ -231,9 +312,10 @@ bool Library::DrawText(NyxFace handle, const char16_t* text, int32_t x, int32_t 
     auto found = faces.find(handle);
     if (!CanDraw() || found == faces.end())
         return false;
-    WritePendingClear(*m_active);
     if (!m_textCache) {
-        found->second->Draw(TargetOf(*m_active), clip, text, x, y, constantColour);
+        OwnFrame(*m_active);
+        WritePendingClear(*m_active);
+        found->second->Draw(PixelsOf(*m_active), clip, text, x, y, constantColour);
         return true;
     }
     int64_t dx = int64_t(x) - m_text.x, dy = int64_t(y) - m_text.y;
@@ -261,16 +343,18 @@ void Library::FlushText() {
     if (found == faces.end())
         return;
     TrueTypeFace& face = *found->second;
-    Target target = TargetOf(*run.screen);
     const TextPicture& picture =
         m_textPictures.Get(reinterpret_cast<uintptr_t>(run.face), face, run.text, run.layers);
     if (!picture.Empty()) {
-        picture.Blend(target, run.clip, run.x, run.y);
+        PrepareFor(*run.screen, Intersect(run.clip, picture.BoxAt(run.x, run.y)));
+        picture.Blend(PixelsOf(*run.screen), run.clip, run.x, run.y);
         return;
     }
+    OwnFrame(*run.screen);
+    WritePendingClear(*run.screen);
     for (const TextLayer& layer : run.layers)
-        face.Draw(target, run.clip, run.text.c_str(), run.x + layer.dx, run.y + layer.dy,
-                  layer.colour);
+        face.Draw(PixelsOf(*run.screen), run.clip, run.text.c_str(), run.x + layer.dx,
+                  run.y + layer.dy, layer.colour);
 }
 
 bool Library::FreeFace(NyxFace face) {

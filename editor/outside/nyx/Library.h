@@ -33,6 +33,21 @@ struct Screen {
     // dropped when that draw covers the whole buffer opaquely.
     bool clearPending = false;
     uint32_t clearColour = 0;
+
+    // While an opaque, untinted copy of a picture covers the whole screen
+    // (the map under the editor's frame), the frame lives in that picture's
+    // own pixels rather than in a copy of them: later draws go there, each
+    // after the pixels it changes were saved, and the saved pixels go back
+    // before the picture is read, freed or shown anew. The buffer keeps its
+    // size for when the frame has to move into it.
+    Picture* borrowed = nullptr;
+    size_t borrowedOffset = 0; // of the screen's top-left pixel in the picture
+    struct Saved {
+        Box box;
+        std::vector<uint32_t> pixels;
+    };
+    std::vector<Saved> saved;
+    size_t savedPixels = 0;
 };
 
 // Everything the library holds between nyx_InitHardware and nyx_ShotDown.
@@ -53,18 +68,31 @@ public:
     bool DestroyActiveScreen();
     Screen* ActiveScreen();
 
-    // Drawing goes to the active screen's buffer while the render target is
-    // the off-screen buffer; Target() is empty otherwise.
+    // Drawing goes to the active screen's pixels while the render target is
+    // the off-screen buffer; the targets are empty otherwise.
     NyxRenderTarget SetRenderTarget(NyxRenderTarget target);
+    // For a draw that may change any pixel.
     nyx::Target DrawTarget();
+    // For a draw that changes pixels inside `area` only.
+    nyx::Target DrawTargetFor(const Box& area);
+    // Shows the picture on the whole active screen, its pixel (x, y) at the
+    // screen's top-left corner: what an opaque, untinted draw that covers
+    // the screen would leave, without copying it.
+    bool ShowPicture(Picture& picture, int64_t x, int64_t y);
+    // Before a picture is read or freed: every screen that shows it in
+    // place takes its frame into its own buffer.
+    void ReleasePicture(const Picture& picture);
+    // A screen's frame moves into its own buffer.
+    void OwnFrame(Screen& screen);
+    // A screen's frame is dropped (before it is resized).
+    void DropFrame(Screen& screen);
+    // Where a screen's frame is now.
+    static nyx::Target PixelsOf(Screen& screen);
     // Whether draws land anywhere now (DrawTarget() would not be empty).
     bool CanDraw() const { return m_target == NYX_TARGET_OFFSCREEN && m_active; }
     Box DrawClip();
     // Clears the render target (lazily, see Screen::clearPending).
     bool Clear(uint32_t colour);
-    // The draw target for a draw that covers `area` opaquely: a pending
-    // clear that it would overwrite completely is dropped.
-    nyx::Target DrawTargetCovering(const Box& area);
     // The active screen's pixels with every pending clear and text written.
     Screen* FinishedScreen();
 

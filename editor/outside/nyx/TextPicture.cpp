@@ -160,12 +160,15 @@ TextPicture TextPicture::Compose(TrueTypeFace& face, const char16_t* text,
     return picture;
 }
 
-void TextPicture::Blend(const Target& target, const Box& clip, int64_t x, int64_t y) const {
+Box TextPicture::BoxAt(int64_t x, int64_t y) const {
     auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
     int64_t left = x + m_left, top = y + m_top;
-    Box area =
-        Intersect(Intersect(clip, Box{0, 0, target.width, target.height}),
-                  Box{clamp(left), clamp(top), clamp(left + m_width), clamp(top + m_height)});
+    return Box{clamp(left), clamp(top), clamp(left + m_width), clamp(top + m_height)};
+}
+
+void TextPicture::Blend(const Target& target, const Box& clip, int64_t x, int64_t y) const {
+    int64_t left = x + m_left, top = y + m_top;
+    Box area = Intersect(Intersect(clip, Box{0, 0, target.width, target.height}), BoxAt(x, y));
     if (area.empty())
         return;
     const int32_t bytes = (area.right - area.left) * 4;

@@ -32,6 +32,8 @@ public:
     static TextPicture Compose(TrueTypeFace& face, const char16_t* text,
                                const std::vector<TextLayer>& layers);
 
+    // The pixels the picture covers with the first draw's pen at (x, y).
+    Box BoxAt(int64_t x, int64_t y) const;
     // Puts the picture down with the first draw's pen at (x, y), clipped.
     void Blend(const Target& target, const Box& clip, int64_t x, int64_t y) const;
 

@@ -309,6 +309,65 @@ TEST_F(NyxLibrary, ClearSurvivesPartialDraws) {
         EXPECT_EQ(pixel, 0xFF112233u);
 }
 
+// A picture that covers the whole screen is shown in place rather than
+// copied; whatever is drawn over it never reaches the picture itself: not
+// when the picture is drawn again, nor in the next frame, nor on another
+// screen, and freeing it keeps the frame.
+TEST_F(NyxLibrary, APictureShownInPlaceStaysUnchanged) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 10; ++x)
+            pixels.push_back(0xFF000000u | (y << 8) | x);
+    auto map = [](uint32_t x, uint32_t y) { return 0xFF000000u | (y << 8) | x; };
+    UseArchive({{"map.aim", Aim(10, 8, pixels)},
+                {"dot.aim", Aim(2, 2, std::vector<uint32_t>(4, 0xFFABCDEFu))}});
+    NyxTexture texture = api().nyx_LoadMemoryTexture("map.aim", 0);
+    NyxTexture dot = api().nyx_LoadMemoryTexture("dot.aim", 0);
+    ASSERT_TRUE(texture && dot);
+
+    api().nyx_SetRenderSource(texture);
+    api().nyx_DrawBitmapRect(0, 0, -1, -1, 10, 8);
+    api().nyx_SetRenderSource(dot);
+    api().nyx_DrawBitmapRect(0, 0, 0, 0, 2, 2);
+    api().nyx_SetRenderSource(texture);
+    api().nyx_DrawBitmapRect(1, 1, 4, 4, 2, 2); // the picture under the dot
+    Frame frame = Show();
+    EXPECT_EQ(frame.at(1, 1), 0xFFABCDEFu);
+    EXPECT_EQ(frame.at(2, 2), map(3, 3));
+    EXPECT_EQ(frame.at(4, 4), map(1, 1));
+    EXPECT_EQ(frame.at(5, 5), map(2, 2));
+
+    // A second screen shows the same picture while the first still does.
+    Frame other;
+    NyxHostWindow host{&Present, &other};
+    NyxScreenParams params{8, 6, 32, 0, 0};
+    NyxScreen second = api().nyx_InitScreen(&host, 0, nullptr, &params);
+    ASSERT_NE(second, nullptr);
+    api().nyx_SwitchActiveScreen(second);
+    api().nyx_SetRenderDest(NYX_TARGET_OFFSCREEN);
+    api().nyx_DrawBitmapRect(0, 0, -1, -1, 10, 8);
+    api().nyx_OffscreenToFront(0);
+    EXPECT_EQ(other.at(0, 0), map(1, 1));
+    api().nyx_SwitchActiveScreen(m_screen);
+    EXPECT_EQ(Show().pixels, frame.pixels);
+
+    // The next frame of the first screen starts from the clean picture.
+    api().nyx_ClearBuffer(1, 0xFF000000u, 0);
+    api().nyx_DrawBitmapRect(0, 0, 0, 0, 10, 8);
+    frame = Show();
+    for (uint32_t y = 0; y < 6; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(frame.at(x, y), map(x, y)) << x << "," << y;
+
+    api().nyx_SetRenderSource(dot);
+    api().nyx_DrawBitmapRect(0, 0, 3, 3, 2, 2);
+    EXPECT_EQ(api().nyx_FreeTexture(texture), 1);
+    frame = Show();
+    EXPECT_EQ(frame.at(3, 3), 0xFFABCDEFu);
+    EXPECT_EQ(frame.at(0, 0), map(0, 0));
+    EXPECT_EQ(frame.at(7, 5), map(7, 5));
+}
+
 } // namespace
 
 namespace {
