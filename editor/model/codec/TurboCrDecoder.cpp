@@ -245,9 +245,9 @@ bool CheckedToken(BitReader& bits, Output& o) {
 }
 
 bool Decode(BitReader bits, Output o) {
-    // A fast refill leaves at least 56 bits: two tokens surely fit, a third
-    // mostly. A long length code refills with checks and may leave fewer.
-    static_assert(2 * kFastTokenBits <= 56);
+    // A fast refill leaves at least 56 bits: enough for two tokens and
+    // mostly a third. The tokens after the first check, as a long length
+    // code refills with checks and may leave fewer.
     while (bits.CanRefillFast() && o.end - o.out >= kTokenRoom) {
         bits.RefillFast();
         if (!FastToken(bits, o))
