@@ -1,8 +1,9 @@
 // One frame of the lobby window: drawAll of the demo skin at 640 x 480
 // with the chat pane, the lists and the information panel full. Target:
-// under 0.25 ms per frame with the Qt text drawer and its caches. The peers
-// are the Qt drawer without caches (shaping every text every frame) and the
-// headless drawer.
+// under 0.25 ms per frame with the Qt text drawer and its caches (the median
+// when repeated); the last line says whether it was met. The peers are the
+// Qt drawer without caches (shaping every text every frame) and the headless
+// drawer.
 
 #include "QuietSkinHost.h"
 #include "gfx/CNUVWinGPage.h"
@@ -15,9 +16,11 @@
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +81,39 @@ BENCHMARK(BM_DrawAllQtText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAllQtTextUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAllHeadlessText)->Unit(benchmark::kMicrosecond);
 
+constexpr double kTargetMs = 0.25;
+
+// Shows the runs as usual and keeps the cached Qt frame's time: the median
+// of repetitions, else the one run.
+class TargetReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context& context) override {
+        return m_display->ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_name.function_name != "BM_DrawAllQtText" || run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (median || (run.run_type == Run::RT_Iteration && !m_fromMedian)) {
+                m_ms = run.GetAdjustedRealTime() * 1e3 /
+                       benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_fromMedian = median;
+            }
+        }
+        m_display->ReportRuns(runs);
+    }
+    void Finalize() override { m_display->Finalize(); }
+
+    // Negative when the cached Qt frame did not run.
+    double milliseconds() const { return m_ms; }
+
+private:
+    benchmark::BenchmarkReporter* m_display = benchmark::CreateDefaultDisplayReporter();
+    double m_ms = -1;
+    bool m_fromMedian = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +122,13 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    if (reporter.milliseconds() < 0)
+        return 0;
+    const bool met = reporter.milliseconds() < kTargetMs;
+    std::printf("target (Qt text with caches: a frame under %.2f ms): %s, %.3f ms\n", kTargetMs,
+                met ? "met" : "MISSED", reporter.milliseconds());
+    return met ? 0 : 1;
 }

@@ -5,14 +5,30 @@
 
 class CNUVWinGPage;
 
+// Columns [begin, end) of one row of a coverage picture that hold ink.
+struct CoverageSpan {
+    int row = 0;
+    int begin = 0;
+    int end = 0;
+};
+
 // A drawn text kept as its coverage (0 none to 255 full, one byte a pixel,
 // rows top down), placed relative to the text cell's top-left corner.
+// Most of a text's box is empty; the spans, rows top down, say where the
+// ink is, so blending skips the rest.
 struct CoveragePicture {
     int left = 0;
     int top = 0;
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> coverage;
+    std::vector<CoverageSpan> spans;
+
+    // Sets spans from coverage. Gaps of fewer than eight zeros stay inside a
+    // span, as blending them is cheaper than starting another span; so each
+    // span is followed by eight zeros or the row's end, which BlendCoverage
+    // relies on. Call it whenever coverage changes.
+    void findSpans();
 };
 
 // An inclusive rectangle of the page.

@@ -22,19 +22,21 @@ public:
         m_font.setUnderline(desc.underline);
         m_font.setStyleHint(QFont::SansSerif);
         m_metrics = QFontMetrics(m_font);
+        m_height = m_metrics.height();
+        m_ascent = m_metrics.ascent();
     }
-    int height() const override { return m_metrics.height(); }
-    int ascent() const override { return m_metrics.ascent(); }
+    int height() const override { return m_height; }
+    int ascent() const override { return m_ascent; }
     const QFont& font() const { return m_font; }
     const QFontMetrics& metrics() const { return m_metrics; }
 
-    // A cache key for text in this font: a font's address may be reused by
-    // the next one, its serial number is not.
-    std::string key(std::string_view text) const {
-        std::string key(sizeof m_serial, '\0');
-        std::memcpy(key.data(), &m_serial, sizeof m_serial);
-        key.append(text);
-        return key;
+    // Writes the cache key for text in this font into buffer, which keeps
+    // its memory from one key to the next. A font's address may be reused
+    // by the next one, its serial number is not.
+    std::string_view key(std::string& buffer, std::string_view text) const {
+        buffer.assign(reinterpret_cast<const char*>(&m_serial), sizeof m_serial);
+        buffer.append(text);
+        return buffer;
     }
 
 private:
@@ -46,6 +48,8 @@ private:
     QFont m_font;
     QFontMetrics m_metrics;
     std::uint64_t m_serial;
+    int m_height = 0;
+    int m_ascent = 0;
 };
 
 // Texts are Windows-1252 bytes; the code points 0x80-0x9F differ from
@@ -89,18 +93,17 @@ std::unique_ptr<TextFont> QtTextDrawer::createFont(const FontDesc& desc) {
 TextSize QtTextDrawer::textExtent(const TextFont& font, std::string_view text) {
     const auto& qtFont = static_cast<const QtFont&>(font);
     if (!m_caching)
-        return TextSize{qtFont.metrics().horizontalAdvance(FromAnsi(text)),
-                        qtFont.metrics().height()};
-    const std::string key = qtFont.key(text);
+        return TextSize{qtFont.metrics().horizontalAdvance(FromAnsi(text)), qtFont.height()};
+    const std::string_view key = qtFont.key(m_key, text);
     const int* width = m_widths.find(key);
     if (!width)
         width = &m_widths.insert(key, qtFont.metrics().horizontalAdvance(FromAnsi(text)), 1);
-    return TextSize{*width, qtFont.metrics().height()};
+    return TextSize{*width, qtFont.height()};
 }
 
 const CoveragePicture& QtTextDrawer::picture(const TextFont& font, std::string_view text) {
     const auto& qtFont = static_cast<const QtFont&>(font);
-    const std::string key = qtFont.key(text);
+    const std::string_view key = qtFont.key(m_key, text);
     if (const CoveragePicture* found = m_pictures.find(key))
         return *found;
     // The ink may reach past the cell (overhangs, underline): the picture
@@ -127,7 +130,9 @@ const CoveragePicture& QtTextDrawer::picture(const TextFont& font, std::string_v
     for (int row = 0; row < pic.height; ++row)
         std::memcpy(pic.coverage.data() + static_cast<std::size_t>(row) * pic.width,
                     image.constScanLine(row), static_cast<std::size_t>(pic.width));
-    const std::size_t cost = pic.coverage.size() + key.size() + sizeof pic;
+    pic.findSpans();
+    const std::size_t cost =
+        pic.coverage.size() + pic.spans.size() * sizeof(CoverageSpan) + key.size() + sizeof pic;
     return m_pictures.insert(key, std::move(pic), cost);
 }
 
@@ -159,7 +164,7 @@ void QtTextDrawer::drawDirect(const TextFont& font, int x, int y, std::string_vi
     const auto& qtFont = static_cast<const QtFont&>(font);
     painter.setFont(qtFont.font());
     painter.setPen(QColor(colorRef & 0xFF, colorRef >> 8 & 0xFF, colorRef >> 16 & 0xFF));
-    painter.drawText(x, y + qtFont.metrics().ascent(), FromAnsi(text));
+    painter.drawText(x, y + qtFont.ascent(), FromAnsi(text));
 }
 
 void QtTextDrawer::setClip(int left, int top, int right, int bottom) {

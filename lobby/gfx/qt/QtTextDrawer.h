@@ -4,6 +4,8 @@
 #include "gfx/LruCache.h"
 #include "gfx/TextDrawer.h"
 
+#include <string>
+
 class CNUVWinGPage;
 
 // Draws texts with Qt's painter straight onto the page's pixel memory: the
@@ -40,6 +42,7 @@ private:
     bool m_caching;
     LruCache<CoveragePicture> m_pictures{kPictureBytes};
     LruCache<int> m_widths{kWidths};
+    std::string m_key; // the last key looked up, kept for its memory
     bool m_clipped = false;
     int m_clipLeft = 0, m_clipTop = 0, m_clipRight = 0, m_clipBottom = 0;
 };

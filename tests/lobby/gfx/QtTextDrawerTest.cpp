@@ -155,12 +155,8 @@ TEST(QtTextDrawerCache, CachedFramesMatchDirectDrawing) {
         for (int y = 0; y < kFrameHeight; ++y)
             for (int x = 0; x < kFrameWidth; ++x) {
                 const auto a = Channels(direct, x, y), b = Channels(cached, x, y);
-                for (int c = 0; c < 3; ++c) {
+                for (int c = 0; c < 3; ++c)
                     worst = std::max(worst, std::abs(a[c] - b[c]));
-                    if (std::abs(a[c] - b[c]) > 0 && getenv("DBG"))
-                        printf("%d,%d c%d direct %d cached %d bg %d\n", x, y, c, a[c], b[c],
-                               Channels(direct, x, 0)[c]);
-                }
                 inked += direct.getPixel(x, y) !=
                          direct.pixelFromRGB(std::uint8_t(x), std::uint8_t(y * 3), 90);
             }
