@@ -3,7 +3,12 @@
 #include "gfx/CNUVWinGPage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -31,36 +36,63 @@ template <typename T> T Mix(T value, std::uint16_t target, T a) {
     return static_cast<T>(static_cast<T>(x + (x >> 8)) >> 8);
 }
 
-// Eight pixels of the 15-bit layout, branch-free. Bit 15 is kept, so
-// coverage 0 changes nothing.
-inline U16x8 Blend15(U16x8 p, U8x8 cov, Rgb c) {
-    const auto expand = [](U16x8 v) { return v << 3 | v >> 2; };
-    const U16x8 a = __builtin_convertvector(cov, U16x8);
-    const U16x8 r = Mix(expand(p >> 10 & 31), c.r, a);
-    const U16x8 g = Mix(expand(p >> 5 & 31), c.g, a);
-    const U16x8 b = Mix(expand(p & 31), c.b, a);
-    return (p & 0x8000) | (r & 0xF8) << 7 | (g & 0xF8) << 2 | b >> 3;
+// The eight coverage bytes at cov as 16-bit lanes.
+inline U16x8 Widen(const std::uint8_t* cov) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cov));
+    return std::bit_cast<U16x8>(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+    U8x8 bytes;
+    std::memcpy(&bytes, cov, sizeof bytes);
+    return __builtin_convertvector(bytes, U16x8);
+#endif
+}
+
+// (x * 0x8081) >> 16 in every lane; with x = y + 127 for y up to 255 * 255,
+// that shifted right by 7 more is y / 255 rounded.
+inline U16x8 MulHigh8081(U16x8 x) {
+#if defined(__SSE2__)
+    return std::bit_cast<U16x8>(
+        _mm_mulhi_epu16(std::bit_cast<__m128i>(x), _mm_set1_epi16(static_cast<short>(0x8081))));
+#else
+    using U32x8 = std::uint32_t __attribute__((vector_size(4 * kLanes)));
+    return __builtin_convertvector(__builtin_convertvector(x, U32x8) * 0x8081u >> 16, U16x8);
+#endif
+}
+
+// Eight pixels of the 15-bit layout, branch-free. Each channel is widened to
+// 8 bits, mixed like Mix and cut back to 5 bits. Bit 15 is kept, so coverage
+// 0 changes nothing.
+inline U16x8 Blend15(U16x8 p, U16x8 a, Rgb c) {
+    const U16x8 na = 255 - a;
+    // c5 * 33 >> 2 == c5 << 3 | c5 >> 2: the 5-bit channel widened.
+    const auto mix = [&](U16x8 c5, std::uint16_t target) {
+        return MulHigh8081((c5 * 33 >> 2) * na + target * a + 127);
+    };
+    const U16x8 r = mix(p >> 10 & 31, c.r);
+    const U16x8 g = mix(p >> 5 & 31, c.g);
+    const U16x8 b = mix(p & 31, c.b);
+    // Bits 10-15 of each mixed value are the 5-bit result.
+    return (p & 0x8000) | (r & 0x7C00) | (g >> 5 & 0x03E0) | b >> 10;
 }
 
 // Whole groups of eight, then the last few pixels as a group padded with
 // coverage 0.
 void BlendRow15(std::uint8_t* row, const std::uint8_t* cov, int n, Rgb c) {
     U16x8 px;
-    U8x8 a;
-    for (; n >= kLanes; n -= kLanes, row += sizeof px, cov += sizeof a) {
+    for (; n >= kLanes; n -= kLanes, row += sizeof px, cov += kLanes) {
         std::memcpy(&px, row, sizeof px);
-        std::memcpy(&a, cov, sizeof a);
-        px = Blend15(px, a, c);
+        px = Blend15(px, Widen(cov), c);
         std::memcpy(row, &px, sizeof px);
     }
     if (n == 0)
         return;
     const auto count = static_cast<std::size_t>(n);
+    std::uint8_t a[kLanes] = {};
+    std::memcpy(a, cov, count);
     px = U16x8{};
-    a = U8x8{};
     std::memcpy(&px, row, 2 * count);
-    std::memcpy(&a, cov, count);
-    px = Blend15(px, a, c);
+    px = Blend15(px, Widen(a), c);
     std::memcpy(row, &px, 2 * count);
 }
 
