@@ -1,6 +1,7 @@
 #include "gfx/LruCache.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -29,6 +30,26 @@ TEST(LruCache, ReplacesAndKeepsAnOversizedEntryUntilTheNext) {
     cache.insert("d", 8, 1);
     EXPECT_EQ(cache.find("big"), nullptr);
     EXPECT_EQ(cache.cost(), 1u);
+}
+
+TEST(LruCache, OwnsItsKeys) {
+    // The caller may build every key in the same buffer, as the text drawer
+    // does; the cache must not keep views of it.
+    LruCache<int> cache(100);
+    std::string key;
+    for (int i = 0; i < 40; ++i) {
+        key.assign(30, static_cast<char>('a' + i % 26));
+        key += std::to_string(i);
+        cache.insert(key, i, 1);
+    }
+    key.assign(30, 'z');
+    for (int i = 0; i < 40; ++i) {
+        const std::string probe(30, static_cast<char>('a' + i % 26));
+        const int* value = cache.find(probe + std::to_string(i));
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(*value, i);
+    }
+    EXPECT_EQ(cache.find(key), nullptr);
 }
 
 } // namespace
