@@ -96,8 +96,9 @@ public:
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (median || (run.run_type == Run::RT_Iteration && !m_fromMedian)) {
-                m_ms = run.GetAdjustedRealTime() * 1e3 /
-                       benchmark::GetTimeUnitMultiplier(run.time_unit);
+                const double perMs = benchmark::GetTimeUnitMultiplier(run.time_unit) / 1e3;
+                m_ms = run.GetAdjustedRealTime() / perMs;
+                m_cpuMs = run.GetAdjustedCPUTime() / perMs;
                 m_fromMedian = median;
             }
         }
@@ -107,10 +108,12 @@ public:
 
     // Negative when the cached Qt frame did not run.
     double milliseconds() const { return m_ms; }
+    double cpuMilliseconds() const { return m_cpuMs; }
 
 private:
     benchmark::BenchmarkReporter* m_display = benchmark::CreateDefaultDisplayReporter();
     double m_ms = -1;
+    double m_cpuMs = -1;
     bool m_fromMedian = false;
 };
 
@@ -128,7 +131,9 @@ int main(int argc, char** argv) {
     if (reporter.milliseconds() < 0)
         return 0;
     const bool met = reporter.milliseconds() < kTargetMs;
-    std::printf("target (Qt text with caches: a frame under %.2f ms): %s, %.3f ms\n", kTargetMs,
-                met ? "met" : "MISSED", reporter.milliseconds());
+    // The CPU time shows how much of the frame was waiting for a busy machine.
+    std::printf("target (Qt text with caches: a frame under %.2f ms): %s, %.3f ms (CPU %.3f ms)\n",
+                kTargetMs, met ? "met" : "MISSED", reporter.milliseconds(),
+                reporter.cpuMilliseconds());
     return met ? 0 : 1;
 }
