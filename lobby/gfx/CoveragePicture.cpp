@@ -30,10 +30,11 @@ struct Rgb {
 };
 
 // value + (target - value) * a / 255, rounded; exact at a = 0 and a = 255.
-// Every step fits 16 bits: 255 * 255 + 128 + 255 < 65536.
-template <typename T> T Mix(T value, std::uint16_t target, T a) {
-    const T x = static_cast<T>(value * (255 - a) + target * a + 128);
-    return static_cast<T>(static_cast<T>(x + (x >> 8)) >> 8);
+// Every step fits 16 bits (255 * 255 + 128 + 255 < 65536), which lets the
+// compiler mix eight channels at once.
+inline std::uint16_t Mix(std::uint16_t value, std::uint16_t target, std::uint16_t a) {
+    const auto x = static_cast<std::uint16_t>(value * (255 - a) + target * a + 128);
+    return static_cast<std::uint16_t>(static_cast<std::uint16_t>(x + (x >> 8)) >> 8);
 }
 
 // The eight coverage bytes at cov as 16-bit lanes.
@@ -101,9 +102,9 @@ template <int Step> void BlendRowBgr(std::uint8_t* row, const std::uint8_t* cov,
     for (int i = 0; i < n; ++i) {
         std::uint8_t* px = row + Step * i;
         const std::uint16_t a = cov[i];
-        px[0] = static_cast<std::uint8_t>(Mix<std::uint16_t>(px[0], c.b, a));
-        px[1] = static_cast<std::uint8_t>(Mix<std::uint16_t>(px[1], c.g, a));
-        px[2] = static_cast<std::uint8_t>(Mix<std::uint16_t>(px[2], c.r, a));
+        px[0] = static_cast<std::uint8_t>(Mix(px[0], c.b, a));
+        px[1] = static_cast<std::uint8_t>(Mix(px[1], c.g, a));
+        px[2] = static_cast<std::uint8_t>(Mix(px[2], c.r, a));
     }
 }
 
