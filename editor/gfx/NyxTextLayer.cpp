@@ -8,7 +8,10 @@
 #include "NyxBinding.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -19,12 +22,28 @@ unsigned g_codePage = 0;
 
 constexpr int32_t kFontBaselines[kEditorFontCount] = {10, 10, 12, 14, 15, 40};
 
-std::u16string Convert(const char* text) {
-    std::size_t length = strnlen(text, MAX_LEN_FOR_CONV);
-    std::u16string wide = CodePageToUtf16(std::string_view(text, length), g_codePage);
+// The map view draws the same few hundred texts every frame: each is
+// converted once and kept, up to a bound, for the current code page.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+std::unordered_map<std::string, std::u16string, TextHash, std::equal_to<>> g_converted;
+constexpr std::size_t kMaxConverted = 1024;
+
+const std::u16string& Convert(const char* text) {
+    std::string_view key(text, strnlen(text, MAX_LEN_FOR_CONV));
+    auto found = g_converted.find(key);
+    if (found != g_converted.end())
+        return found->second;
+    if (g_converted.size() >= kMaxConverted)
+        g_converted.clear();
+    std::u16string wide = CodePageToUtf16(key, g_codePage);
     if (wide.size() >= MAX_LEN_FOR_CONV)
         wide.resize(MAX_LEN_FOR_CONV - 1);
-    return wide;
+    return g_converted.emplace(std::string(key), std::move(wide)).first->second;
 }
 
 // Where the text starts for the current mode; false for an unknown mode.
@@ -48,6 +67,8 @@ bool StartOf(const std::u16string& text, int32_t x, int32_t y, int32_t& start) {
 } // namespace
 
 void nyx_SetCodePage(unsigned codePage) {
+    if (codePage != g_codePage)
+        g_converted.clear();
     g_codePage = codePage;
 }
 
@@ -71,7 +92,7 @@ int32_t nyx_SetTextMode(int32_t mode) {
 int32_t nyx_DrawText(int32_t x, int32_t y, const char* text) {
     if (!text)
         return 0;
-    std::u16string wide = Convert(text);
+    const std::u16string& wide = Convert(text);
     int32_t start = 0;
     if (!StartOf(wide, x, y, start))
         return 0;
@@ -82,7 +103,7 @@ int32_t nyx_DrawText(int32_t x, int32_t y, const char* text) {
 int32_t nyx_DrawText_Rect(int32_t x, int32_t y, const NyxRect* clip, const char* text) {
     if (!text)
         return 0;
-    std::u16string wide = Convert(text);
+    const std::u16string& wide = Convert(text);
     int32_t start = 0;
     if (!StartOf(wide, x, y, start))
         return 0;
@@ -94,7 +115,7 @@ int32_t nyx_StrLen(const char* text) {
         return 0;
     if (strnlen(text, MAX_LEN_FOR_CONV) >= MAX_LEN_FOR_CONV)
         Nyx2DAssert("strlen(pstr) < MAX_LEN_FOR_CONV");
-    std::u16string wide = Convert(text);
+    const std::u16string& wide = Convert(text);
     NyxRect extent{0, 0, 0, 0};
     nyx_DrawTrueTypeTextUnicode(g_face, 0, 0, wide.c_str(), &extent, 0);
     return extent.right;

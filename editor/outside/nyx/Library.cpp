@@ -73,11 +73,22 @@ void WritePendingClear(Screen& screen) {
     screen.clearPending = false;
 }
 
-void CopyRows(const Target& from, const Target& to, const Box& box) {
-    for (int32_t y = box.top; y < box.bottom; ++y)
-        std::memcpy(to.pixels + size_t(y) * to.stride + box.left,
-                    from.pixels + size_t(y) * from.stride + box.left,
-                    size_t(box.right - box.left) * 4);
+// Copies a box of rows between a frame and a saved block that holds the
+// box's pixels row after row.
+void SaveRows(const Target& frame, const Box& box, uint32_t* saved) {
+    size_t width = size_t(box.right - box.left);
+    for (int32_t y = box.top; y < box.bottom; ++y, saved += width)
+        std::memcpy(saved, frame.pixels + size_t(y) * frame.stride + box.left, width * 4);
+}
+
+void RestoreRows(const Target& frame, const Box& box, const uint32_t* saved) {
+    size_t width = size_t(box.right - box.left);
+    for (int32_t y = box.top; y < box.bottom; ++y, saved += width)
+        std::memcpy(frame.pixels + size_t(y) * frame.stride + box.left, saved, width * 4);
+}
+
+size_t PixelCount(const Box& box) {
+    return size_t(box.right - box.left) * size_t(box.bottom - box.top);
 }
 
 // The picture a screen shows in place gets its own pixels back; the frame
@@ -85,15 +96,14 @@ void CopyRows(const Target& from, const Target& to, const Box& box) {
 void GiveBack(Screen& screen) {
     if (!screen.borrowed)
         return;
-    Target pixels = Library::PixelsOf(screen);
-    for (auto saved = screen.saved.rbegin(); saved != screen.saved.rend(); ++saved) {
-        Box box = saved->box;
-        Target copy{saved->pixels.data() - (size_t(box.top) * (box.right - box.left) + box.left), 0,
-                    0, box.right - box.left};
-        CopyRows(copy, pixels, box);
+    Target frame = Library::PixelsOf(screen);
+    size_t end = screen.savedPixels.size();
+    for (auto box = screen.savedBoxes.rbegin(); box != screen.savedBoxes.rend(); ++box) {
+        end -= PixelCount(*box);
+        RestoreRows(frame, *box, screen.savedPixels.data() + end);
     }
-    screen.saved.clear();
-    screen.savedPixels = 0;
+    screen.savedBoxes.clear();
+    screen.savedPixels.clear();
     screen.borrowed = nullptr;
 }
 
@@ -222,8 +232,9 @@ void Library::OwnFrame(Screen& screen) {
     if (!screen.borrowed)
         return;
     Target from = PixelsOf(screen);
-    CopyRows(from, Target{screen.buffer.data(), from.width, from.height, from.width},
-             Box{0, 0, from.width, from.height});
+    for (int32_t y = 0; y < from.height; ++y)
+        std::memcpy(screen.buffer.data() + size_t(y) * from.width,
+                    from.pixels + size_t(y) * from.stride, size_t(from.width) * 4);
     GiveBack(screen);
 }
 
@@ -240,17 +251,15 @@ void PrepareFor(Screen& screen, const Box& area) {
     Box box = Intersect(area, Box{0, 0, pixels.width, pixels.height});
     if (box.empty())
         return;
-    size_t count = size_t(box.right - box.left) * (box.bottom - box.top);
-    if ((screen.savedPixels + count) * 4 > size_t(pixels.width) * pixels.height) {
+    size_t count = PixelCount(box);
+    if ((screen.savedPixels.size() + count) * 4 > size_t(pixels.width) * pixels.height) {
         Library::Get().OwnFrame(screen);
         return;
     }
-    Screen::Saved saved{box, std::vector<uint32_t>(count)};
-    Target copy{saved.pixels.data() - (size_t(box.top) * (box.right - box.left) + box.left), 0, 0,
-                box.right - box.left};
-    CopyRows(pixels, copy, box);
-    screen.saved.push_back(std::move(saved));
-    screen.savedPixels += count;
+    size_t start = screen.savedPixels.size();
+    screen.savedPixels.resize(start + count);
+    SaveRows(pixels, box, screen.savedPixels.data() + start);
+    screen.savedBoxes.push_back(box);
 }
 
 } // namespace

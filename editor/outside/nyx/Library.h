@@ -42,12 +42,8 @@ struct Screen {
     // size for when the frame has to move into it.
     Picture* borrowed = nullptr;
     size_t borrowedOffset = 0; // of the screen's top-left pixel in the picture
-    struct Saved {
-        Box box;
-        std::vector<uint32_t> pixels;
-    };
-    std::vector<Saved> saved;
-    size_t savedPixels = 0;
+    std::vector<Box> savedBoxes;
+    std::vector<uint32_t> savedPixels; // the boxes' pixels, one after another
 };
 
 // Everything the library holds between nyx_InitHardware and nyx_ShotDown.
