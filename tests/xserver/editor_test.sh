@@ -6,12 +6,7 @@
 # map, and the symbols and names of the saved map's towns where the town
 # table puts them; the saved map must keep every rule.
 source "$(dirname "$0")/xsession.sh"
-bin=$(cd "$1" && pwd)
-demo=$(cd "$2" && pwd)
-
-start_xserver
-cp -r "$demo/editor" "$work/data"
-data=$work/data
+begin_test "$1" "$2" editor
 cli() { "$bin/tessaro-cli" --data "$data" "$@"; }
 
 start_program tessaro "$bin/tessaro" --data "$data"
@@ -150,15 +145,6 @@ check_screenshot() {
     [ "$checked" -ge 3 ] || echo "only $checked towns lie in view"
 }
 
-# The view repaints what the closed dialog covered in its own time: the
-# screenshot is taken again until it shows the map or the deadline passes.
-end=$((SECONDS + XS_WAIT))
-while true; do
-    screenshot "$main" "$work/window.ppm"
-    problem=$(check_screenshot "$work/window.ppm")
-    [ -n "$problem" ] || break
-    [ "$SECONDS" -lt "$end" ] || fail "screenshot $work/window.ppm.png: $problem"
-    sleep 0.5
-done
+settled_screenshot "$main" "$work/window.ppm" check_screenshot
 alive "$pid" || fail "tessaro ended: $(cat "$work/tessaro.log")"
 echo "tessaro: new map, distributed, saved through the file dialog; the window shows it"

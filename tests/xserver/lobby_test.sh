@@ -5,12 +5,7 @@
 # channel must receive. A screenshot must show the skin, with the corners
 # its region leaves out not drawn (the white root window shows there).
 source "$(dirname "$0")/xsession.sh"
-bin=$(cd "$1" && pwd)
-demo=$(cd "$2" && pwd)
-
-start_xserver
-cp -r "$demo/lobby" "$work/data"
-data=$work/data
+begin_test "$1" "$2" lobby
 skin=$data/skins/morvex
 
 "$bin/morvex-server" --listen 127.0.0.1:0 --port-file "$work/port" 2>"$work/server.log" &
@@ -107,14 +102,6 @@ check_screen() {
 # The root window is white (see start_xserver); what is drawn on the screen
 # is read from one screenshot of it all.
 root="255 255 255"
-end=$((SECONDS + XS_WAIT))
-while true; do
-    import -window root "$work/screen.png" || fail "no screenshot"
-    convert "$work/screen.png" "$work/screen.ppm"
-    problem=$(check_screen "$work/screen.ppm")
-    [ -n "$problem" ] || break
-    [ "$SECONDS" -lt "$end" ] || fail "screenshot $work/screen.png: $problem"
-    sleep 0.5
-done
+settled_screenshot root "$work/screen.ppm" check_screen
 alive "$pid" || fail "morvex ended: $(cat "$work/morvex.log")"
 echo "morvex: logged in, chatted, the witness read the line; the window is skinned and shaped"

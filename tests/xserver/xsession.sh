@@ -221,3 +221,30 @@ screenshot() {
     import -window "$1" "$2.png" || fail "no screenshot of window $1"
     convert "$2.png" "$2"
 }
+
+# settled_screenshot WINDOW FILE CHECK: a program draws in its own time (a
+# closed dialog's area, a new window), so screenshots of WINDOW (an id or
+# "root") are taken as FILE until `CHECK FILE` prints no problem; fails with
+# the last problem after the deadline.
+settled_screenshot() {
+    local window=$1 file=$2 check=$3 problem
+    local end=$((SECONDS + XS_WAIT))
+    while true; do
+        screenshot "$window" "$file"
+        problem=$("$check" "$file")
+        [ -n "$problem" ] || return 0
+        [ "$SECONDS" -lt "$end" ] || fail "screenshot $file.png: $problem"
+        sleep 0.5
+    done
+}
+
+# begin_test BIN_DIR DEMO_DIR PART: the display, and a copy of the demo
+# data's PART folder (the programs write into their data folder) as `data`;
+# `bin` is the programs' folder.
+begin_test() {
+    # shellcheck disable=SC2034 # read by the test scripts
+    bin=$(cd "$1" && pwd)
+    start_xserver
+    data=$work/data
+    cp -r "$2/$3" "$data"
+}
