@@ -41,15 +41,19 @@ inline uint32_t Step(uint32_t in, uint32_t add, uint32_t keep) {
     return sum > 255u ? 255u : sum;
 }
 
-void BlendRow(uint8_t* __restrict out, const uint8_t* __restrict add,
-              const uint8_t* __restrict keep, int32_t bytes) {
+// Built for wider vectors too, chosen when the library is loaded.
+[[gnu::target_clones("avx2", "default")]] void BlendRow(uint8_t* __restrict out,
+                                                        const uint8_t* __restrict add,
+                                                        const uint8_t* __restrict keep,
+                                                        int32_t bytes) {
     for (int32_t i = 0; i < bytes; ++i)
         out[i] = uint8_t(Step(out[i], add[i], keep[i]));
 }
 
-void BlendRowTwice(uint8_t* __restrict out, const uint8_t* __restrict firstAdd,
-                   const uint8_t* __restrict firstKeep, const uint8_t* __restrict add,
-                   const uint8_t* __restrict keep, int32_t bytes) {
+[[gnu::target_clones("avx2", "default")]] void
+BlendRowTwice(uint8_t* __restrict out, const uint8_t* __restrict firstAdd,
+              const uint8_t* __restrict firstKeep, const uint8_t* __restrict add,
+              const uint8_t* __restrict keep, int32_t bytes) {
     for (int32_t i = 0; i < bytes; ++i)
         out[i] = uint8_t(Step(Step(out[i], firstAdd[i], firstKeep[i]), add[i], keep[i]));
 }
