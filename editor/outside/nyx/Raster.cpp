@@ -33,12 +33,43 @@ inline uint32_t Over(uint32_t source, uint32_t dest, uint32_t alpha) {
     return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
+// Untinted rows of the two see-through modes, without branches, so that
+// they run as vector code (built for AVX2 too, chosen at load time). Each
+// pixel comes out exactly as Over() and the copy of PutRow make it.
+[[gnu::target_clones("avx2", "default")]] void AlphaRow(uint32_t* __restrict out,
+                                                        const uint32_t* __restrict in, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        uint32_t source = in[i], dest = out[i], alpha = source >> 24, inverse = 255 - alpha;
+        uint32_t blended = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            blended |=
+                (Mul255((source >> shift) & 0xFF, alpha) + Mul255((dest >> shift) & 0xFF, inverse))
+                << shift;
+        out[i] = alpha ? blended : dest;
+    }
+}
+
+[[gnu::target_clones("avx2", "default")]] void KeyedRow(uint32_t* __restrict out,
+                                                        const uint32_t* __restrict in, int32_t n) {
+    for (int32_t i = 0; i < n; ++i)
+        out[i] = (in[i] >> 24) ? in[i] : out[i];
+}
+
 // One row of n source pixels onto n destination pixels.
 void PutRow(uint32_t* out, const uint32_t* in, int32_t n, BlendMode mode, uint32_t tint) {
     bool tinted = tint != kNoTint;
-    if (mode == BlendMode::Opaque && !tinted) {
-        std::memcpy(out, in, static_cast<size_t>(n) * 4);
-        return;
+    if (!tinted) {
+        switch (mode) {
+        case BlendMode::Opaque:
+            std::memcpy(out, in, static_cast<size_t>(n) * 4);
+            return;
+        case BlendMode::KeyedOut:
+            KeyedRow(out, in, n);
+            return;
+        case BlendMode::Alpha:
+            AlphaRow(out, in, n);
+            return;
+        }
     }
     for (int32_t i = 0; i < n; ++i) {
         uint32_t pixel = tinted ? Tinted(in[i], tint) : in[i];
