@@ -89,6 +89,7 @@ bool EpollServer::Listen(const std::string& address, std::uint16_t port, std::st
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
     sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
     m_signals = signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC);
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
@@ -112,6 +113,12 @@ void EpollServer::Run() {
             if (tag == kSignalTag) {
                 signalfd_siginfo info{};
                 [[maybe_unused]] auto got = read(m_signals, &info, sizeof info);
+                if (info.ssi_signo == SIGHUP) {
+                    m_log.Line("SIGHUP received");
+                    if (m_reload)
+                        m_reload();
+                    continue;
+                }
                 m_log.Line("%s received", info.ssi_signo == SIGINT ? "SIGINT" : "SIGTERM");
                 m_lobby.Shutdown();
                 AfterCall();

@@ -5,10 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The server's sockets: one listening socket, one non-blocking socket per
-// client, an epoll loop on one thread, SIGINT and SIGTERM through a
+// client, an epoll loop on one thread, SIGINT, SIGTERM and SIGHUP through a
 // signalfd. All lobby logic is in LobbyServer; this moves bytes.
 class EpollServer {
 public:
@@ -17,10 +18,12 @@ public:
     EpollServer(const EpollServer&) = delete;
     EpollServer& operator=(const EpollServer&) = delete;
 
-    // Binds and listens; false with a reason in `error`. Blocks SIGINT and
-    // SIGTERM for the thread so that they arrive through the loop.
+    // Binds and listens; false with a reason in `error`. Blocks SIGINT,
+    // SIGTERM and SIGHUP for the thread so that they arrive through the loop.
     bool Listen(const std::string& address, std::uint16_t port, std::string& error);
     std::uint16_t Port() const { return m_port; }
+    // Called on the loop's thread for each SIGHUP.
+    void OnHangUp(std::function<void()> reload) { m_reload = std::move(reload); }
     // Serves until SIGINT or SIGTERM, then closes every connection in order.
     void Run();
 
@@ -43,4 +46,5 @@ private:
     std::array<bool, 400> m_wantWrite{};
     std::size_t m_freed = 0;
     LobbyServer::Clock::time_point m_nextTrim{};
+    std::function<void()> m_reload;
 };

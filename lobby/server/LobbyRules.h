@@ -1,12 +1,14 @@
 #pragma once
 
 #include "RoomNumbers.h"
+#include "ServerLimits.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerRecords.h"
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 class CPacket;
 class LobbyServer;
@@ -27,6 +29,8 @@ public:
     void Departed(std::uint16_t client, std::uint16_t game, std::uint16_t channel);
 
     const ServerRoom* FindRoom(std::uint16_t number) const;
+    // The default channel's name as clients that connect later are told it.
+    void RenameDefaultChannel(const std::string& name) { Room(kDefaultChannel)->name = name; }
 
 private:
     bool Allowed(ServerClient& client, RequestBudget& budget, const char* what);

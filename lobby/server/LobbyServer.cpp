@@ -69,6 +69,40 @@ LobbyServer::LobbyServer(const ServerOptions& options, ServerLog& log)
 
 LobbyServer::~LobbyServer() = default;
 
+void LobbyServer::Reload(const ServerOptions& fresh) {
+    // The socket and the log file are the process's own from its start.
+    const std::pair<const char*, bool> fixed[] = {
+        {"--listen",
+         fresh.listenAddress != m_options.listenAddress || fresh.port != m_options.port},
+        {"--port-file", fresh.portFile != m_options.portFile},
+        {"--log", fresh.logFile != m_options.logFile},
+        {"--log-size", fresh.logBytes != m_options.logBytes}};
+    for (const auto& [option, changed] : fixed)
+        if (changed)
+            m_log.Line("configuration: %s changes only at the next start", option);
+    ServerOptions next = fresh;
+    next.listenAddress = m_options.listenAddress;
+    next.port = m_options.port;
+    next.portFile = m_options.portFile;
+    next.logFile = m_options.logFile;
+    next.logBytes = m_options.logBytes;
+    m_options = next;
+    // No packet renames a room: clients that are in keep the name they know.
+    m_rules.RenameDefaultChannel(m_options.channelName);
+    for (const auto& connection : m_clients) {
+        if (!connection)
+            continue;
+        ServerClient& client = connection->client;
+        client.chat.Retune(m_options.chatLines, m_options.chatBurst);
+        client.changes.Retune(m_options.changeRate, m_options.changeBurst);
+        client.actions.Retune(m_options.actionRate, m_options.actionBurst);
+    }
+    for (auto& [address, budget] : m_connects)
+        budget.Retune(m_options.connectRate, m_options.connectBurst);
+    m_log.Line("configuration reloaded, default channel \"%s\"",
+               LogText(m_options.channelName).c_str());
+}
+
 ServerClient* LobbyServer::Client(std::uint16_t number) {
     if (number == 0 || number > kMaxClientNumber || !m_clients[number])
         return nullptr;

@@ -50,6 +50,11 @@ public:
     void Closed(std::uint16_t client, const char* why);
     // Identification time-outs, pings and presence checks.
     void Tick(Clock::time_point now);
+    // Takes the options of a reloaded configuration: the default channel's
+    // name for clients that come from now on, the limits and intervals for
+    // everyone. Where it listens and logs stays as it was started.
+    void Reload(const ServerOptions& fresh);
+    const ServerOptions& Options() const { return m_options; }
     // Tells every client that the server goes down and asks for every
     // connection to be closed, in client number order.
     void Shutdown();

@@ -36,6 +36,15 @@ public:
     // Chat: a refused line is only dropped.
     bool Take(Clock::time_point now) { return Spend(now, false) == Verdict::Granted; }
 
+    // New limits for a running budget; what is saved up beyond the new burst
+    // is dropped, a debt stays.
+    void Retune(std::uint32_t perSecond, std::uint32_t burst) {
+        m_perSecond = perSecond;
+        m_burst = burst;
+        if (m_tokens > burst)
+            m_tokens = burst;
+    }
+
     std::uint32_t PerSecond() const { return m_perSecond; }
     // Whether the bucket has filled up again: nothing spent is remembered.
     bool Full(Clock::time_point now) const {

@@ -4,8 +4,11 @@
 #include "ServerRecords.h"
 #include "platform/LocaleText.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -77,6 +80,59 @@ ParsedOptions Usage(const std::string& what) {
     return result;
 }
 
+const NumberOption* FindNumberOption(const std::string& key) {
+    for (const auto& option : kNumberOptions)
+        if (key == option.flag + 2)
+            return &option;
+    return nullptr;
+}
+
+// Sets the option `key` (its name without "--"); `shown` is how the messages
+// name it. A channel name is converted from `charset`. Empty when the value
+// was taken, otherwise why not.
+std::string SetOption(const std::string& key, const std::string& value, const std::string& shown,
+                      const char* charset, ServerOptions& options) {
+    if (key == "listen") {
+        if (!ReadListen(value, options))
+            return "bad " + shown + " value \"" + value + "\", expected ADDR:PORT or [IPV6]:PORT";
+    } else if (key == "name") {
+        const std::string name = platform::ConvertText(value, charset, platform::kLobbyCodePage);
+        if (name.empty() || name.size() > kMaxRoomName || HasControlCharacters(name))
+            return shown + " must have 1 to " + std::to_string(kMaxRoomName) +
+                   " characters and no control characters";
+        options.channelName = name;
+    } else if (key == "port-file") {
+        options.portFile = value;
+    } else if (key == "log") {
+        options.logFile = value;
+    } else {
+        const NumberOption* found = FindNumberOption(key);
+        if (!found)
+            return "unknown option " + shown;
+        if (!ReadNumber(value, found->low, found->high, options.*(found->field)))
+            return shown + " takes a number from " + std::to_string(found->low) + " to " +
+                   std::to_string(found->high);
+    }
+    return {};
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The contents of a configuration file, or an empty optional with `error`.
+std::optional<std::string> ReadWholeFile(const std::string& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 const char* ServerVersionText() {
@@ -135,10 +191,24 @@ Options:
                             is refused
   --connect-burst N         new connections at once from one address (default
                             32)
+  --config FILE             read options from FILE first (may be given more
+                            than once; later files and the command line win)
   --help                    show this text
   --version                 show the version
 
 Every option also takes its value as --opt=VALUE.
+
+Configuration file: one option a line as KEY = VALUE, KEY being the option's
+name without "--" (listen = 0.0.0.0:5400, name = Hafen, chat-rate = 5);
+lines starting with # and blank lines are ignored; quotes around a value
+keep spaces at its ends; the file is UTF-8. An unknown key or a bad value
+stops the server with FILE:LINE and exit status 2.
+
+SIGHUP reads the configuration again (files and command line, as at the
+start) and applies the default channel's name (to clients that connect from
+then on) and every limit and interval; --listen, --port-file, --log and
+--log-size keep their values until a restart. A file with an error is
+reported in the log and changes nothing.
 
 Log: one line per event in UTF-8 on standard error (or --log FILE):
   [YYYY-MM-DD hh:mm:ss.mmm] TEXT
@@ -149,55 +219,84 @@ written with control characters, backslashes and quotes escaped (\x0a, \\,
 \"). IPv6 addresses are written [ADDR]:PORT.
 
 Exit status: 0 after a clean shutdown (SIGINT or SIGTERM) or --help,
-1 when the server cannot start (address in use, bad address, log file),
-2 on wrong usage.
+1 when the server cannot start (address in use, bad address, log file,
+configuration file missing), 2 on wrong usage or a bad configuration file.
 )";
+}
+
+std::string ReadServerConfig(std::string_view text, const std::string& file,
+                             ServerOptions& options) {
+    if (text.starts_with("\xEF\xBB\xBF")) // the mark some editors put before UTF-8
+        text.remove_prefix(3);
+    int number = 0;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        if (line.empty() || line.front() == '#')
+            continue;
+        const std::string where = file + ":" + std::to_string(number) + ": ";
+        const auto equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return where + "expected KEY = VALUE";
+        const std::string key(Trim(line.substr(0, equals)));
+        std::string_view value = Trim(line.substr(equals + 1));
+        // Quotes keep the spaces at the ends of a name.
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        if (key != "listen" && key != "name" && key != "port-file" && key != "log" &&
+            !FindNumberOption(key))
+            return where + "unknown key \"" + key + "\"";
+        if (const std::string error = SetOption(key, std::string(value), key, "UTF-8", options);
+            !error.empty())
+            return where + error;
+    }
+    return {};
 }
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args) {
     ParsedOptions result;
     ServerOptions& options = result.options;
+    std::vector<std::pair<std::string, std::string>> given; // flag, value
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
         if (flag == "--help" || flag == "--version") {
             result.message = flag == "--help" ? ServerHelpText() : ServerVersionText();
             return result;
         }
-        std::optional<std::string> inline_;
-        if (const auto equals = flag.find('=');
-            flag.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inline_ = flag.substr(equals + 1);
-            flag.erase(equals);
-        }
-        if (!inline_ && i + 1 >= args.size())
-            return Usage(flag.rfind("--", 0) == 0 ? "missing value for " + flag
-                                                  : "unknown argument " + flag);
-        const std::string value = inline_ ? *inline_ : args[++i];
-        if (flag == "--listen") {
-            if (!ReadListen(value, options))
-                return Usage("bad --listen value \"" + value +
-                             "\", expected ADDR:PORT or [IPV6]:PORT");
-        } else if (flag == "--name") {
-            const std::string name = platform::LocaleToLobby(value);
-            if (name.empty() || name.size() > kMaxRoomName || HasControlCharacters(name))
-                return Usage("--name must have 1 to " + std::to_string(kMaxRoomName) +
-                             " characters and no control characters");
-            options.channelName = name;
-        } else if (flag == "--port-file") {
-            options.portFile = value;
-        } else if (flag == "--log") {
-            options.logFile = value;
+        if (flag.rfind("--", 0) != 0)
+            return Usage("unknown argument " + flag);
+        if (const auto equals = flag.find('='); equals != std::string::npos) {
+            given.emplace_back(flag.substr(0, equals), flag.substr(equals + 1));
+        } else if (i + 1 < args.size()) {
+            given.emplace_back(flag, args[++i]);
         } else {
-            const NumberOption* found = nullptr;
-            for (const auto& option : kNumberOptions)
-                if (flag == option.flag)
-                    found = &option;
-            if (!found)
-                return Usage("unknown option " + flag);
-            if (!ReadNumber(value, found->low, found->high, options.*(found->field)))
-                return Usage(flag + " takes a number from " + std::to_string(found->low) + " to " +
-                             std::to_string(found->high));
+            return Usage("missing value for " + flag);
         }
+    }
+    // The files first, in the order given, so that the command line wins.
+    for (const auto& [flag, file] : given) {
+        if (flag != "--config")
+            continue;
+        std::string error;
+        const auto text = ReadWholeFile(file, error);
+        if (text)
+            error = ReadServerConfig(*text, file, options);
+        if (!error.empty()) {
+            result.exitStatus = text ? 2 : 1;
+            result.message = "morvex-server: " + error;
+            return result;
+        }
+    }
+    const std::string charset = platform::LocaleCharset();
+    for (const auto& [flag, value] : given) {
+        if (flag == "--config")
+            continue;
+        if (const std::string error =
+                SetOption(flag.substr(2), value, flag, charset.c_str(), options);
+            !error.empty())
+            return Usage(error);
     }
     result.run = true;
     return result;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Everything an operator can set on the command line, with the defaults a
@@ -39,10 +40,13 @@ struct ServerOptions {
     std::uint32_t connectBurst = 32;
 };
 
-// Result of reading the command line: run, or leave at once with a status
-// (0 after --help or --version, 2 after wrong usage) and a text for stdout
-// or stderr. Every option takes its value as "--opt value" or "--opt=value";
-// --name is converted from the user's locale to the lobby's code page.
+// Result of reading the command line and the configuration files it names
+// (--config): run, or leave at once with a status (0 after --help or
+// --version, 1 when a file cannot be read, 2 after wrong usage or a bad
+// line) and a text for stdout or stderr. Every option takes its value as
+// "--opt value" or "--opt=value"; --name is converted from the user's locale
+// to the lobby's code page. The files are read first, in order, so the
+// command line wins over them.
 struct ParsedOptions {
     bool run = false;
     int exitStatus = 0;
@@ -51,5 +55,12 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseServerOptions(const std::vector<std::string>& args);
+
+// Sets `options` from the text of a configuration file: "KEY = VALUE" lines
+// (KEY an option's name without "--"), comments from a leading '#', blank
+// lines; the file is UTF-8. Empty, or "FILE:LINE: what is wrong" at the
+// first bad line, after which `options` holds the lines before it.
+std::string ReadServerConfig(std::string_view text, const std::string& file,
+                             ServerOptions& options);
 const char* ServerHelpText();
 const char* ServerVersionText();

@@ -13,8 +13,8 @@
 int main(int argc, char** argv) {
     // --name comes in the user's locale.
     std::setlocale(LC_CTYPE, "");
-    const ParsedOptions parsed =
-        ParseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const ParsedOptions parsed = ParseServerOptions(args);
     if (!parsed.run) {
         std::fputs(parsed.message.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
         if (parsed.exitStatus != 0)
@@ -45,6 +45,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The same files and command line as at the start, read again.
+    server.OnHangUp([&] {
+        const ParsedOptions fresh = ParseServerOptions(args);
+        if (fresh.run)
+            lobby.Reload(fresh.options);
+        else // the message as the command line shows it, without the program's name
+            log.Line("configuration not reloaded: %s",
+                     fresh.message.substr(fresh.message.find(": ") + 2).c_str());
+    });
     log.Line("morvex-server ready, default channel \"%s\"", LogText(options.channelName).c_str());
     server.Run();
     return 0;

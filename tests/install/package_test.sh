@@ -61,8 +61,14 @@ $cli render "$work/demo.tsd" "$work/demo.png" --size 320x240
 [ "$(head -c 8 "$work/demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "render wrote no PNG"
 
-# The lobby server answering the command-line client.
-"$usr/bin/morvex-server" --listen 127.0.0.1:0 --port-file "$work/port" 2>"$work/server.log" &
+# The lobby server, on its installed configuration, answering the
+# command-line client.
+conf=$work/root/etc/morvex/server.conf
+[ -e "$conf" ] || fail "not installed: /etc/morvex/server.conf"
+dpkg-deb -I "$deb" conffiles | grep -qx /etc/morvex/server.conf ||
+    fail "/etc/morvex/server.conf is no conffile"
+"$usr/bin/morvex-server" --config "$conf" --listen 127.0.0.1:0 --port-file "$work/port" \
+    2>"$work/server.log" &
 server_pid=$!
 for _ in $(seq 600); do
     [ -s "$work/port" ] && break
@@ -100,8 +106,11 @@ done
 # The service units name the installed server and pass systemd's own check
 # (with the path moved into the temporary root, where the program is).
 units=$work/root/usr/lib/systemd/system
-grep -qx 'ExecStart=/usr/bin/morvex-server --listen 0.0.0.0:5400' "$units/morvex-server.service" ||
-    fail "morvex-server.service does not start /usr/bin/morvex-server"
+grep -qx 'ExecStart=/usr/bin/morvex-server --config /etc/morvex/server.conf' \
+    "$units/morvex-server.service" ||
+    fail "morvex-server.service does not start /usr/bin/morvex-server on /etc/morvex/server.conf"
+grep -qx 'ExecReload=/bin/kill -HUP $MAINPID' "$units/morvex-server@.service" ||
+    fail "morvex-server@.service does not reload"
 if command -v systemd-analyze >/dev/null; then
     mkdir "$work/units"
     sed "s|/usr/bin/|$usr/bin/|" "$units/morvex-server.service" >"$work/units/morvex-server.service"

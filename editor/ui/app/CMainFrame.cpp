@@ -11,6 +11,7 @@
 #include "EditorStrings.h"
 #include "FrameDialogs.h"
 #include "FrameText.h"
+#include "GameFolder.h"
 #include "Nyx2D.h"
 #include "NyxBinding.h"
 #include "Prompter.h"
@@ -37,6 +38,10 @@ namespace {
 // The document template's filter.
 constexpr const char* kDocumentFilter = "Editor-Files (*.tsd)";
 constexpr int kAboutBox = 100;
+// The game folder is the editor's own addition: its texts are not in the
+// string table.
+constexpr const char* kChooseFolderMenu = "Spiel&ordner wählen...";
+constexpr const char* kChooseFolderTitle = "Spielordner wählen";
 
 QString Text(std::string_view codePageText) {
     return EditorText(codePageText);
@@ -159,6 +164,9 @@ void CMainFrame::CreateActions() {
     connect(m_actions[cmd::FileSave], &QAction::triggered, this, [this] { Save(false); });
     connect(m_actions[cmd::FileSaveAs], &QAction::triggered, this, [this] { Save(true); });
     connect(m_actions[cmd::AppExit], &QAction::triggered, this, &QWidget::close);
+    m_chooseFolder = new QAction(this);
+    m_chooseFolder->setObjectName("chooseGameFolder");
+    connect(m_chooseFolder, &QAction::triggered, this, &CMainFrame::ChooseGameFolder);
     QAction* toolbar = m_actions[cmd::ViewToolbar];
     toolbar->setCheckable(true);
     toolbar->setChecked(true);
@@ -187,6 +195,8 @@ void CMainFrame::CreateMenus() {
                 continue;
             }
             m_menus[popup]->addAction(m_actions[slot.id]);
+            if (slot.id == cmd::Import)
+                m_menus[popup]->addAction(m_chooseFolder);
         }
     }
 }
@@ -221,6 +231,7 @@ void CMainFrame::SetMenuTexts() {
             m_actions[slot.id]->setText(text);
         }
     }
+    m_chooseFolder->setText(QString::fromUtf8(kChooseFolderMenu));
     const auto toolbar = ToolbarButtons();
     for (size_t index = 0; index < toolbar.size(); ++index) {
         if (toolbar[index] == 0)
@@ -515,6 +526,36 @@ void CMainFrame::Help() {
     Notify(file ? "Die Hilfe " + file->string() + " kann auf diesem Rechner nicht angezeigt werden."
                 : "Die Hilfe (editor.html) fehlt im Spielordner " + m_services.dataFolder.string() +
                       ".");
+}
+
+// The folder is checked and remembered for the next start: the graphics
+// library, the archive, the string table and the town tables of the running
+// editor all come from the folder it started with, and the open map was made
+// with them.
+void CMainFrame::ChooseGameFolder() {
+    const QString chosen = m_services.dialogs->ChooseFolder(
+        this, QString::fromUtf8(kChooseFolderTitle), PathText(m_services.dataFolder));
+    if (chosen.isEmpty())
+        return;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(FromQt(chosen)).lexically_normal();
+    const std::vector<std::string> missing = MissingGameData(folder);
+    if (!missing.empty()) {
+        std::string names;
+        for (const std::string& name : missing)
+            names += (names.empty() ? "" : ", ") + name;
+        Notify("Im Ordner " + folder.string() + " fehlen Spieldaten (" + names +
+               "). Der Spielordner bleibt, wie er war.");
+        return;
+    }
+    m_services.settings->setValue("DataFolder", PathText(folder));
+    m_services.settings->sync();
+    m_services.prompter->Message(
+        Utf8ToCodePage("Der Spielordner " + folder.string() +
+                           " ist gespeichert. Der installierte Editor verwendet ihn ab dem "
+                           "nächsten Start, wenn er ohne --data gestartet wird.",
+                       static_cast<unsigned>(g_CodePageApp)),
+        EditorString("g_toptitle"), Prompter::Icon::Information);
 }
 
 void CMainFrame::About() {

@@ -27,7 +27,7 @@ struct FrameServices {
     std::filesystem::path dataFolder; // strings.dat, the settings, the archive, maps/
     Prompter* prompter;               // the core's message boxes
     FrameDialogs* dialogs;            // file choosers, the save question, the help page
-    QSettings* settings;              // the recent files
+    QSettings* settings;              // the recent files, the remembered game folder
 };
 
 class CMainFrame : public QMainWindow {
@@ -82,6 +82,7 @@ private:
     void Undo();
     void Help();
     void About();
+    void ChooseGameFolder();
 
     void SetTitle();
     void AddRecent(const std::filesystem::path& file);
@@ -99,6 +100,7 @@ private:
     TownPictureList m_pictures;
     std::map<int, QAction*> m_actions;
     QAction* m_recentActions[RecentFileList::kSize] = {};
+    QAction* m_chooseFolder = nullptr; // the frame's own, outside the command table
     QMenu* m_menus[4] = {};
     QToolBar* m_toolbar = nullptr;
     RecentFileList m_recent;

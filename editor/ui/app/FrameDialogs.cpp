@@ -35,3 +35,7 @@ FrameDialogs::SaveAnswer QtFrameDialogs::AskSave(QWidget* parent, const QString&
 bool QtFrameDialogs::OpenInDesktop(const QString& file) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(file).absolutePath()));
 }
+
+QString QtFrameDialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+    return QFileDialog::getExistingDirectory(parent, title, folder, QFileDialog::ShowDirsOnly);
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-// The framework's own dialogs of the frame (file choosers, the save
+// The framework's own dialogs of the frame (file and folder choosers, the save
 // question, opening the help page). The program shows them with Qt; tests
 // answer them without blocking.
 
@@ -22,6 +22,11 @@ public:
     virtual SaveAnswer AskSave(QWidget* parent, const QString& document) = 0;
     // Shows a local file in the desktop's viewer for it; false when none took it.
     virtual bool OpenInDesktop(const QString& file) = 0;
+    // An existing folder, starting in `folder`; empty on cancel. Dialogs
+    // without a folder chooser answer as if cancelled.
+    virtual QString ChooseFolder(QWidget*, const QString& /*title*/, const QString& /*folder*/) {
+        return {};
+    }
 };
 
 class QtFrameDialogs : public FrameDialogs {
@@ -31,4 +36,5 @@ public:
                      const QString& filter, const QString& suffix) override;
     SaveAnswer AskSave(QWidget* parent, const QString& document) override;
     bool OpenInDesktop(const QString& file) override;
+    QString ChooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
 };

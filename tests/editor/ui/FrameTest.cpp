@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTest>
@@ -243,3 +244,35 @@ TEST(TessaroProgram, HelpVersionAndWrongUsageNeedNoDisplay) {
 }
 
 } // namespace
+
+TEST_F(FrameTest, AChosenGameFolderIsCheckedAndRememberedForTheNextStart) {
+    QAction* choose = frame->findChild<QAction*>("chooseGameFolder");
+    ASSERT_TRUE(choose);
+    const auto fileMenu = frame->findChild<QMenu*>("menu_0")->actions();
+    EXPECT_EQ(fileMenu.indexOf(choose), fileMenu.indexOf(Action(cmd::Import)) + 1);
+    EXPECT_TRUE(choose->isEnabled());
+
+    // The chooser starts in the folder the editor runs on; cancelling does nothing.
+    choose->trigger();
+    ASSERT_EQ(dialogs.folders.size(), 1);
+    EXPECT_EQ(dialogs.folders[0], QString::fromStdString(DemoEditorDir().string()));
+    EXPECT_TRUE(prompter.shown.empty());
+
+    // A folder without the game's data is refused with what it lacks.
+    std::filesystem::create_directory(temp / "leer");
+    dialogs.folderAnswer = QString::fromStdString((temp / "leer").string());
+    choose->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("strings.dat"), std::string::npos);
+    EXPECT_FALSE(settings->contains("DataFolder"));
+
+    const std::string demo = std::filesystem::absolute(DemoEditorDir()).lexically_normal().string();
+    dialogs.folderAnswer = QString::fromStdString(demo);
+    choose->trigger();
+    ASSERT_EQ(prompter.shown.size(), 2u);
+    EXPECT_EQ(prompter.shown[1].icon, Prompter::Icon::Information);
+    EXPECT_NE(prompter.shown[1].text.find("nächsten Start"), std::string::npos);
+    // Written through, where the next start reads it.
+    QSettings stored(settings->fileName(), QSettings::IniFormat);
+    EXPECT_EQ(stored.value("DataFolder").toString().toStdString(), demo);
+}

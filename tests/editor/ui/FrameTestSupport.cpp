@@ -32,6 +32,11 @@ bool RecordingFrameDialogs::OpenInDesktop(const QString& file) {
     return true;
 }
 
+QString RecordingFrameDialogs::ChooseFolder(QWidget*, const QString&, const QString& folder) {
+    folders << folder;
+    return folderAnswer;
+}
+
 void OnNextDialog(QWidget* owner, std::function<void(QWidget*)> answer) {
     auto* timer = new QTimer(owner);
     timer->setInterval(5);

@@ -20,8 +20,9 @@ public:
                      const QString& suffix) override;
     SaveAnswer AskSave(QWidget*, const QString& document) override;
     bool OpenInDesktop(const QString& file) override;
+    QString ChooseFolder(QWidget*, const QString& title, const QString& folder) override;
 
-    QString openAnswer, saveAnswer; // the files "chosen"
+    QString openAnswer, saveAnswer, folderAnswer; // the files and the folder "chosen"
     SaveAnswer saveQuestionAnswer = SaveAnswer::Discard;
     QStringList folders, filters, desktopFiles;
     int saveQuestions = 0;

@@ -1,12 +1,32 @@
 #include "EditorArgs.h"
+#include "EditorStrings.h"
 #include "FrameText.h"
+#include "GameFolder.h"
 #include "RecentFileList.h"
 #include "TempDir.h"
+#include "TestData.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
+
+TEST(GameFolder, NeedsTheStringTableAndTheArchiveItNames) {
+    const std::filesystem::path demo = testsupport::DemoDir() / "editor";
+    EXPECT_EQ(MissingGameData(demo), std::vector<std::string>());
+    testsupport::TempDir temp;
+    EXPECT_EQ(MissingGameData(temp.path()),
+              (std::vector<std::string>{"strings.dat", "vdarch0.cpr"}));
+    std::ofstream(temp / "strings.dat") << "[EditorStrings]\ng_archiveName=andere.cpr\n";
+    EXPECT_EQ(MissingGameData(temp.path()), std::vector<std::string>{"andere.cpr"});
+    // An archive must open, not only be there.
+    std::ofstream(temp / "andere.cpr") << "not an archive";
+    EXPECT_EQ(MissingGameData(temp.path()), std::vector<std::string>{"andere.cpr"});
+    std::filesystem::copy_file(
+        demo / ReadEditorStringsKey(demo / "strings.dat", "g_archiveName", "vdarch0.cpr"),
+        temp / "andere.cpr", std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(MissingGameData(temp.path()), std::vector<std::string>());
+}
 
 TEST(RecentFileList, NewestFirstAtMostFourNoTwins) {
     RecentFileList list({"a", "b"});

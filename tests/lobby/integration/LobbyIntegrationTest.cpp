@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -312,4 +313,34 @@ TEST_F(Lobby, FloodingClientIsDroppedAndTheOthersServed) {
     EXPECT_TRUE(Sees(bob, "CHAT 1 noch da"));
     EXPECT_TRUE(Sees(alice, "CHAT 1 noch da"));
     EXPECT_NE(server->Log().find("exceeds its request budget"), std::string::npos);
+}
+
+TEST_F(Lobby, HangUpReadsTheConfigurationFileAgain) {
+    const auto conf = dir / "server.conf";
+    std::ofstream(conf) << "name = Erste\nmax-per-address = 5\n";
+    Start({"--config", conf.string()});
+    Player& alice = Connect("alice");
+    EXPECT_EQ(alice.Count("ROOM 1 0 0 0x8000000d Erste"), 1u);
+    const auto logged = [&](const std::string& part) {
+        return Until([&] { return server->Log().find(part) != std::string::npos; });
+    };
+
+    std::ofstream(conf) << "# fewer from one address\nname = Zweite\nmax-per-address = 2\n";
+    server->Signal(SIGHUP);
+    ASSERT_TRUE(logged("configuration reloaded, default channel \"Zweite\""));
+    Player& bob = Connect("bob");
+    EXPECT_EQ(bob.Count("ROOM 1 0 0 0x8000000d Zweite"), 1u);
+    // A third connection from this address is one too many now.
+    WaitForClose(RawConnection());
+    EXPECT_TRUE(logged("refused connection from 127.0.0.1: 2 connections from this address "
+                       "(limit 2)"));
+
+    // A broken file changes nothing, and the server goes on.
+    std::ofstream(conf) << "name = Dritte\nmax-per-address = lots\n";
+    server->Signal(SIGHUP);
+    EXPECT_TRUE(logged("configuration not reloaded: " + conf.string() +
+                       ":2: max-per-address takes a number from 1 to 399"));
+    alice.Do("say noch da");
+    EXPECT_TRUE(Sees(bob, "CHAT 1 noch da"));
+    EXPECT_EQ(server->Stop(SIGTERM), 0);
 }

@@ -138,6 +138,11 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir,
     }
 }
 
+void ServerProcess::Signal(int signal) const {
+    if (m_child->Started())
+        kill(m_child->Pid(), signal);
+}
+
 std::string ServerProcess::Log() const {
     std::ifstream in(m_log);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -48,6 +48,8 @@ public:
                            const std::vector<std::string>& extra = {});
     std::uint16_t Port() const { return m_port; }
     int Stop(int signal) { return m_child->Stop(signal); }
+    // Sends a signal without waiting for anything.
+    void Signal(int signal) const;
     std::string Log() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "LobbyHarness.h"
 #include "ServerLimits.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using Lines = std::vector<std::string>;
@@ -369,4 +370,31 @@ TEST(LobbyServer, ShutdownTellsAndClosesEveryoneInOrder) {
     EXPECT_EQ(DescribeStream(closing[1].lastBytes),
               Lines({"ServerMessage The server is shutting down."}));
     EXPECT_EQ(h.lobby.Accept("10.0.0.1", h.now), 0);
+}
+
+TEST(LobbyServer, ReloadRenamesTheChannelForNewcomersAndRetunesEveryBudget) {
+    ServerOptions options;
+    options.chatLines = 1;
+    options.chatBurst = 2;
+    LobbyHarness h(options);
+    const auto alice = h.Login("alice");
+    ServerOptions fresh = options;
+    fresh.channelName = "Hafen";
+    fresh.chatBurst = 5;
+    fresh.listenAddress = "0.0.0.0";
+    h.lobby.Reload(fresh);
+    EXPECT_TRUE(h.Logged("configuration: --listen changes only at the next start"));
+    EXPECT_EQ(h.lobby.Options().listenAddress, options.listenAddress);
+    EXPECT_EQ(h.lobby.Options().chatBurst, 5u);
+
+    // A client that was in already saves up to the new burst.
+    h.Advance(10s);
+    for (int i = 0; i < 6; ++i)
+        h.Send(alice, CPacketMessage(alice, "hi"));
+    EXPECT_EQ(h.Take(alice).size(), 5u);
+
+    const auto bob = h.Connect();
+    h.Send(bob, CPacketID(bob, 0, "bob"));
+    const auto seen = h.Take(bob);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "CreateGame 0 1 0 0 Hafen|"), seen.end());
 }

@@ -1,5 +1,8 @@
 #include "ServerOptions.h"
 
+#include "TempDir.h"
+
+#include <fstream>
 #include <gtest/gtest.h>
 
 TEST(ServerOptions, ReadsListenNameAndLimits) {
@@ -59,4 +62,79 @@ TEST(ServerOptions, WrongUsageAnswersTwo) {
     EXPECT_FALSE(help.run);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.message.find("--listen ADDR:PORT"), std::string::npos);
+}
+
+TEST(ServerOptions, ConfigFileLines) {
+    ServerOptions options;
+    EXPECT_EQ(ReadServerConfig("\xEF\xBB\xBF# the lobby on the harbour\n"
+                               "\n"
+                               "  listen = [::1]:6000 \r\n"
+                               "name = \" Hafen \xC3\x9C #2 \"\n"
+                               "chat-rate=9\n"
+                               "   # an indented comment\n"
+                               "log = lobby.log\n"
+                               "chat-rate = 7", // the later line wins; no newline at the end
+                               "s.conf", options),
+              "");
+    EXPECT_EQ(options.listenAddress, "::1");
+    EXPECT_EQ(options.port, 6000);
+    EXPECT_EQ(options.channelName, " Hafen \xDC #2 "); // UTF-8 in the file, the code page inside
+    EXPECT_EQ(options.logFile, "lobby.log");
+    EXPECT_EQ(options.chatLines, 7u);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"listen 0.0.0.0:5400\n", "s.conf:1: expected KEY = VALUE"},
+        {"# fine\n\nbogus = 1\n", "s.conf:3: unknown key \"bogus\""},
+        {"--chat-rate = 5\n", "s.conf:1: unknown key \"--chat-rate\""},
+        {"config = other.conf\n", "s.conf:1: unknown key \"config\""},
+        {" = 5\n", "s.conf:1: unknown key \"\""},
+        {"chat-rate = 0\n", "s.conf:1: chat-rate takes a number from 1 to 1000"},
+        {"max-rooms = 5 # five\n", "s.conf:1: max-rooms takes a number from 1 to 255"},
+        {"name =\n", "s.conf:1: name must have 1 to 240 characters and no control characters"},
+        {"name = a\tb\n", "s.conf:1: name must have 1 to 240 characters and no control characters"},
+        {"listen = 5400\n",
+         "s.conf:1: bad listen value \"5400\", expected ADDR:PORT or [IPV6]:PORT"},
+        {"log-size = 1000\n", "s.conf:1: log-size takes a number from 65536 to 4294967295"},
+    };
+    for (const auto& [text, error] : bad) {
+        ServerOptions ignored;
+        EXPECT_EQ(ReadServerConfig(text, "s.conf", ignored), error) << text;
+    }
+}
+
+TEST(ServerOptions, FilesInTheirOrderThenTheCommandLine) {
+    testsupport::TempDir dir;
+    const std::string first = (dir / "first.conf").string();
+    const std::string second = (dir / "second.conf").string();
+    std::ofstream(first) << "name = Erste\nchat-rate = 3\nmax-rooms = 9\n";
+    std::ofstream(second) << "chat-rate = 4\n";
+
+    // The command line wins even where it comes before the files.
+    auto parsed = ParseServerOptions(
+        {"--chat-rate=8", "--config", first, "--config=" + second, "--max-per-address", "2"});
+    ASSERT_TRUE(parsed.run) << parsed.message;
+    EXPECT_EQ(parsed.options.channelName, "Erste");
+    EXPECT_EQ(parsed.options.chatLines, 8u);
+    EXPECT_EQ(parsed.options.maxRooms, 9u);
+    EXPECT_EQ(parsed.options.maxPerAddress, 2u);
+    parsed = ParseServerOptions({"--config", first, "--config", second});
+    EXPECT_EQ(parsed.options.chatLines, 4u);
+
+    const auto missing = ParseServerOptions({"--config", (dir / "none.conf").string()});
+    EXPECT_FALSE(missing.run);
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_NE(missing.message.find("cannot read " + (dir / "none.conf").string()),
+              std::string::npos)
+        << missing.message;
+
+    std::ofstream(second) << "chat-rate = 4\nmax-rooms = many\n";
+    const auto wrong = ParseServerOptions({"--config", first, "--config", second});
+    EXPECT_FALSE(wrong.run);
+    EXPECT_EQ(wrong.exitStatus, 2);
+    EXPECT_EQ(wrong.message,
+              "morvex-server: " + second + ":2: max-rooms takes a number from 1 to 255");
+
+    // --help needs no readable file; a --config without its file is wrong usage.
+    EXPECT_EQ(ParseServerOptions({"--config", "/nowhere", "--help"}).exitStatus, 0);
+    EXPECT_EQ(ParseServerOptions({"--config"}).exitStatus, 2);
 }
