@@ -264,15 +264,6 @@ void PrepareFor(Screen& screen, const Box& area) {
 
 } // namespace
 
-Target Library::DrawTarget() {
-    FlushText();
-    if (!CanDraw())
-        return {};
-    OwnFrame(*m_active);
-    WritePendingClear(*m_active);
-    return PixelsOf(*m_active);
-}
-
 Target Library::DrawTargetFor(const Box& area) {
     FlushText();
     if (!CanDraw())

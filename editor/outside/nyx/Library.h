@@ -67,8 +67,6 @@ public:
     // Drawing goes to the active screen's pixels while the render target is
     // the off-screen buffer; the targets are empty otherwise.
     NyxRenderTarget SetRenderTarget(NyxRenderTarget target);
-    // For a draw that may change any pixel.
-    nyx::Target DrawTarget();
     // For a draw that changes pixels inside `area` only.
     nyx::Target DrawTargetFor(const Box& area);
     // Shows the picture on the whole active screen, its pixel (x, y) at the
@@ -84,7 +82,7 @@ public:
     void DropFrame(Screen& screen);
     // Where a screen's frame is now.
     static nyx::Target PixelsOf(Screen& screen);
-    // Whether draws land anywhere now (DrawTarget() would not be empty).
+    // Whether draws land anywhere now (DrawTargetFor() would not be empty).
     bool CanDraw() const { return m_target == NYX_TARGET_OFFSCREEN && m_active; }
     Box DrawClip();
     // Clears the render target (lazily, see Screen::clearPending).
