@@ -2,6 +2,7 @@
 #include "InstalledData.h"
 #include "app/dispatch/ProgramOptions.h"
 #include "app/qt/LobbyShell.h"
+#include "app/qt/TestControl.h"
 #include "log/Log.h"
 
 #include <QApplication>
@@ -84,7 +85,13 @@ int main(int argc, char** argv) {
     LobbyShell::Setup setup;
     setup.dataDir = dataDir;
     setup.defaultServer = defaultServer(options);
+    // Only when a test asks for it through the environment.
+    const std::unique_ptr<TestControl> control = TestControl::fromEnvironment();
+    if (control)
+        setup.sound = control->recordingSink(std::make_unique<QtSoundSink>());
     LobbyShell shell(std::move(setup));
+    if (control && !control->open(shell))
+        return 1;
     switch (shell.startUp()) {
     case LobbyShell::StartResult::Cancelled:
         return 0;

@@ -1,0 +1,281 @@
+// Two lobby programs, each a process of its own on its own data folder, a
+// server on loopback and the demo game: what two players do, from login to
+// the reconnect after the server restarted, driven through the programs'
+// test control.
+#include "MorvexProgram.h"
+#include "ServerProcess.h"
+#include "TempDir.h"
+#include "TestData.h"
+
+#include <QStringList>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kDemoGame = 3; // the demo game's type in games.inf
+constexpr int kRoomStarted = 0x10;
+
+// A text of the demo data by its key, up to its first escape.
+std::string DemoText(const std::string& key) {
+    const std::string texts = testsupport::ReadText(testsupport::DemoDir() / "lobby" / "texts.inf");
+    std::smatch found;
+    if (!std::regex_search(texts, found, std::regex("\\b" + key + "\\s*=\\s*\"([^\"\\\\]*)")))
+        return "no text " + key;
+    return found[1];
+}
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+class LobbyEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = std::make_unique<ServerProcess>(dir.path());
+        ASSERT_NE(server->Port(), 0);
+        port = server->Port();
+        const std::string quit = (dir / "quit").string(), end = (dir / "end").string();
+        anna = std::make_unique<MorvexProgram>(
+            dir.path(), "anna", port,
+            std::map<std::string, std::string>{
+                {"MORVEX_DEMO_SCRIPT",
+                 "info;max;strt;waitfile:" + quit + ";quit;waitfile:" + end}});
+        ben = std::make_unique<MorvexProgram>(
+            dir.path(), "ben", port,
+            std::map<std::string, std::string>{
+                {"MORVEX_DEMO_SCRIPT", "waitfile:" + quit + ";quit;waitfile:" + end},
+                {"MORVEX_DEMO_RECORD", (dir / "joined.txt").string()}});
+    }
+
+    void LogIn(MorvexProgram& p, const std::string& name) {
+        ASSERT_TRUE(p.Connect()) << name << ": no control socket";
+        struct stat socket {};
+        ASSERT_EQ(stat(p.Socket().c_str(), &socket), 0);
+        EXPECT_EQ(socket.st_mode & 077, 0u) << "the control socket is its owner's only";
+        ASSERT_FALSE(p.AwaitWindow("104").isEmpty()) << name << ": no login dialog";
+        ASSERT_TRUE(p.Do("set 104_1005 " + name));
+        ASSERT_TRUE(p.Do("press 104_1"));
+        ASSERT_TRUE(WaitUntil([&] {
+            const QJsonObject state = p.State();
+            return state["own"].toInt() != 0 && state["visible"].toBool();
+        })) << name;
+        EXPECT_TRUE(p.State()["title"].toString().contains(Q(name)));
+    }
+
+    // Types a line into the chat input and sends it with Enter.
+    void Say(MorvexProgram& p, const std::string& line) {
+        ASSERT_TRUE(p.Do("type " + line));
+        ASSERT_TRUE(p.Do("key return"));
+        ASSERT_TRUE(WaitUntil([&] { return p.State()["input"].toString().isEmpty(); }));
+    }
+
+    // Opens the context menu of `item` in `list` and chooses `command`.
+    void Menu(MorvexProgram& p, const std::string& list, int item, int command) {
+        ASSERT_TRUE(p.Do("rightclick " + list + " " + std::to_string(item)));
+        ASSERT_FALSE(p.AwaitWindow("contextmenu").isEmpty()) << list;
+        ASSERT_TRUE(p.Do("menu " + std::to_string(command)));
+    }
+
+    QJsonObject MenuEntry(const QJsonObject& menu, int command) {
+        for (const QJsonValue action : menu["actions"].toArray())
+            if (action["command"].toInt() == command)
+                return action.toObject();
+        return {};
+    }
+
+    int RoomStatus(MorvexProgram& p, const std::string& list, int item) {
+        for (const QJsonValue row : p.Rows(list))
+            if (row["item"].toInt() == item)
+                return row["status"].toInt();
+        return -1;
+    }
+
+    // Opens the password dialog of a protected room by double-clicking its row.
+    void EnterWithPassword(MorvexProgram& p, const std::string& list, int room,
+                           const std::string& password) {
+        ASSERT_TRUE(p.Do("dblclick " + list + " " + std::to_string(room)));
+        ASSERT_FALSE(p.AwaitWindow("108").isEmpty()) << "no password dialog";
+        ASSERT_TRUE(p.Do("set 108_1020 " + password));
+        ASSERT_TRUE(p.Do("press 108_1"));
+    }
+
+    void ReconnectAfterQuestion(MorvexProgram& p) {
+        const QJsonObject question = p.AwaitWindow("QMessageBox");
+        ASSERT_TRUE(question["text"].toString().startsWith(Q(DemoText("DisconnectedText"))))
+            << question["text"].toString().toStdString();
+        ASSERT_TRUE(p.Do("answer yes"));
+    }
+
+    void LeaveWithTheCloseQuestion(MorvexProgram& p, const std::string& how) {
+        ASSERT_TRUE(p.Do(how));
+        const QJsonObject question = p.AwaitWindow("QMessageBox");
+        EXPECT_EQ(question["text"].toString(), Q(DemoText("ExitText")));
+        ASSERT_TRUE(p.Do("answer yes"));
+        EXPECT_EQ(p.WaitExit(), 0);
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<ChildProcess> restarted;
+    std::uint16_t port = 0;
+    // After the server: the programs go first, each with its game.
+    std::unique_ptr<MorvexProgram> anna, ben;
+};
+
+TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
+    // Both log in and see each other.
+    LogIn(*anna, "Anna");
+    LogIn(*ben, "Ben");
+    int annaNumber = 0, benNumber = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        benNumber = anna->Row("playerlist", "Ben");
+        annaNumber = ben->Row("playerlist", "Anna");
+        return benNumber != 0 && annaNumber != 0;
+    })) << "the players do not see each other";
+    EXPECT_TRUE(anna->HasChat(DemoText("ChatWelcome").replace(0, 2, "Ben"), 2));
+
+    // Chat: a line, an emote, and a "/" line that is not sent at all. Each
+    // side receives the lines in the order they were sent, so once the
+    // line after the hidden one has arrived, the hidden one cannot come.
+    Say(*anna, "Hello Ben");
+    Say(*anna, "/me waves");
+    Say(*anna, "/whisper secret plan");
+    Say(*anna, "after the secret");
+    ASSERT_TRUE(WaitUntil([&] { return ben->HasChat("after the secret", 0); }));
+    EXPECT_TRUE(ben->HasChat("Anna: Hello Ben", 0));
+    EXPECT_TRUE(ben->HasChat("Anna waves", 4)) << "the emote: name and the rest, as an emote";
+    EXPECT_FALSE(ben->HasChat("secret plan"));
+    ASSERT_TRUE(WaitUntil([&] { return anna->HasChat("after the secret", 0); }));
+    EXPECT_TRUE(anna->HasChat("Anna waves", 4));
+    EXPECT_FALSE(anna->HasChat("secret plan"));
+
+    // A private message through the player menu: the receiver hears its sound once.
+    Menu(*anna, "playerlist", benNumber, 1);
+    const QJsonObject message = anna->AwaitWindow("107");
+    ASSERT_FALSE(message.isEmpty()) << "no private message dialog";
+    EXPECT_EQ(message["fields"]["107_1018"]["value"].toString(), "Ben");
+    ASSERT_TRUE(anna->Do("set 107_1019 psst, Ben"));
+    ASSERT_TRUE(anna->Do("press 107_1"));
+    ASSERT_TRUE(WaitUntil([&] { return ben->HasChat("Anna te dice: psst, Ben", 1); }));
+    QStringList benSounds;
+    for (const QJsonValue sound : ben->Call("sounds")["sounds"].toArray())
+        if (sound.toString().endsWith("message.wav"))
+            benSounds << sound.toString();
+    EXPECT_EQ(benSounds.size(), 1) << "the private message sound, once";
+    for (const QJsonValue sound : anna->Call("sounds")["sounds"].toArray())
+        EXPECT_FALSE(sound.toString().endsWith("message.wav")) << "the sender hears nothing";
+
+    // Anna ignores Ben through the menu; her own entry stays greyed.
+    Menu(*anna, "playerlist", benNumber, 3);
+    ASSERT_TRUE(WaitUntil([&] { return anna->State()["ignored"].toArray().contains("Ben"); }));
+    ASSERT_TRUE(anna->Do("rightclick playerlist " + std::to_string(anna->State()["own"].toInt())));
+    const QJsonObject ownMenu = anna->AwaitWindow("contextmenu");
+    EXPECT_FALSE(MenuEntry(ownMenu, 1)["enabled"].toBool(true)) << "no message to oneself";
+    EXPECT_FALSE(MenuEntry(ownMenu, 3)["enabled"].toBool(true)) << "no ignoring oneself";
+    ASSERT_TRUE(anna->Do("menu none"));
+    Say(*ben, "can you hear me");
+    ASSERT_TRUE(WaitUntil([&] { return ben->HasChat("can you hear me", 0); }));
+    Say(*anna, "quiet here");
+    ASSERT_TRUE(WaitUntil([&] { return anna->HasChat("quiet here", 0); }));
+    EXPECT_FALSE(anna->HasChat("can you hear me")) << "an ignored player's line is dropped";
+    EXPECT_TRUE(ben->HasChat("quiet here", 0));
+
+    // A protected channel: a wrong password is refused, the right one lets Ben in.
+    ASSERT_TRUE(anna->Do("click newchannel"));
+    ASSERT_FALSE(anna->AwaitWindow("110").isEmpty()) << "no new channel dialog";
+    ASSERT_TRUE(anna->Do("set 110_1024 Hideout"));
+    ASSERT_TRUE(anna->Do("set 110_1022 1"));
+    ASSERT_TRUE(anna->Do("set 110_1023 sesame"));
+    ASSERT_TRUE(anna->Do("press 110_1"));
+    int channel = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (channel = ben->Row("channellist", "(Hideout)")) != 0; }))
+        << "a protected channel shows its name in brackets";
+    EnterWithPassword(*ben, "channellist", channel, "wrong");
+    const QJsonObject refusal = ben->AwaitWindow("QMessageBox");
+    EXPECT_EQ(refusal["text"].toString(), Q(DemoText("WarningWrongPassword")));
+    ASSERT_TRUE(ben->Do("answer ok"));
+    EXPECT_NE(ben->State()["lobby"].toInt(), channel);
+    EnterWithPassword(*ben, "channellist", channel, "sesame");
+    ASSERT_TRUE(WaitUntil([&] { return ben->State()["lobby"].toInt() == channel; }))
+        << "the right password lets Ben in";
+
+    // Anna opens a game: the demo game starts, reports STRT, and the room
+    // appears in Ben's list, started once the game's start text arrived.
+    ASSERT_TRUE(anna->Do("click newgame"));
+    ASSERT_FALSE(anna->AwaitWindow("101").isEmpty()) << "no new game dialog";
+    ASSERT_TRUE(anna->Do("set 101_1000 Demo"));
+    ASSERT_TRUE(anna->Do("set 101_1008 Baltic"));
+    ASSERT_TRUE(anna->Do("set 101_1017 1"));
+    ASSERT_TRUE(anna->Do("set 101_1010 key"));
+    ASSERT_TRUE(anna->Do("press 101_1"));
+    ASSERT_TRUE(WaitUntil([&] { return anna->State()["gameRunning"].toBool(); }));
+    EXPECT_EQ(anna->State()["launchedType"].toInt(), kDemoGame);
+    EXPECT_FALSE(anna->Call("element newgame")["shown"].toBool(true)) << "no second game";
+    int game = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (game = ben->Row("gamelist", "(Baltic)")) != 0; }))
+        << "STRT made the room";
+    ASSERT_TRUE(WaitUntil([&] { return RoomStatus(*ben, "gamelist", game) & kRoomStarted; }));
+    ASSERT_TRUE(WaitUntil([&] { return anna->State()["gameRoom"].toInt() == game; }));
+    const QString startText = anna->State()["gameInfo"].toString();
+    EXPECT_FALSE(startText.isEmpty());
+
+    // Ben joins the started game: his game gets the start text and the password.
+    const std::filesystem::path record = dir / "joined.txt";
+    EnterWithPassword(*ben, "gamelist", game, "key");
+    ASSERT_TRUE(WaitUntil([&] { return ben->State()["gameRoom"].toInt() == game; }));
+    EXPECT_TRUE(ben->State()["gameRunning"].toBool());
+    ASSERT_TRUE(
+        WaitUntil([&] { return testsupport::ReadText(record).find("cwd=") != std::string::npos; }));
+    std::string expected;
+    for (const QString& argument : startText.split(' ', Qt::SkipEmptyParts))
+        expected += "arg=" + argument.toStdString() + "\n";
+    expected += "arg=/password:key\ncwd=" + (ben->Data() / "demogame").string() + "\n";
+    EXPECT_EQ(testsupport::ReadText(record), expected);
+
+    // Both games send QUIT: both players are back where they came from.
+    const int annaLobby = anna->State()["lobby"].toInt();
+    std::ofstream(dir / "quit").put('1');
+    for (MorvexProgram* p : {anna.get(), ben.get()})
+        ASSERT_TRUE(WaitUntil([&] { return p->State()["game"].toInt() == 0; }))
+            << p->Data().filename();
+    EXPECT_EQ(anna->State()["lobby"].toInt(), annaLobby);
+    EXPECT_EQ(ben->State()["lobby"].toInt(), channel);
+    // The games end: both lobbies are idle again and may open a game.
+    std::ofstream(dir / "end").put('1');
+    for (MorvexProgram* p : {anna.get(), ben.get()}) {
+        ASSERT_TRUE(WaitUntil([&] { return !p->State()["gameRunning"].toBool(); }));
+        EXPECT_EQ(p->State()["launchedType"].toInt(), -1);
+        EXPECT_TRUE(p->Call("element newgame")["shown"].toBool());
+    }
+
+    // The server goes away and comes back on its port: both programs ask,
+    // and connect again when told to.
+    ASSERT_EQ(server->Stop(SIGTERM), 0);
+    for (MorvexProgram* p : {anna.get(), ben.get()}) {
+        ASSERT_FALSE(p->AwaitWindow("QMessageBox").isEmpty()) << "no reconnect question";
+        EXPECT_TRUE(p->Rows("playerlist").isEmpty()) << "the lost connection emptied the lists";
+    }
+    restarted = std::make_unique<ChildProcess>(
+        (testsupport::BinDir() / "morvex-server").string(),
+        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--port-file",
+                                 (dir / "restarted.port").string(), "--log",
+                                 (dir / "restarted.log").string()});
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / "restarted.port"); }));
+    ReconnectAfterQuestion(*anna);
+    ReconnectAfterQuestion(*ben);
+    ASSERT_TRUE(WaitUntil([&] {
+        return anna->Row("playerlist", "Ben") && ben->Row("playerlist", "Anna");
+    })) << "both are back on the restarted server";
+
+    // Leaving asks first; the ignore list is kept in the local file.
+    LeaveWithTheCloseQuestion(*anna, "click quit");
+    LeaveWithTheCloseQuestion(*ben, "close");
+    EXPECT_NE(testsupport::ReadText(anna->Data() / "local.inf").find("\"Ben\""), std::string::npos)
+        << testsupport::ReadText(anna->Data() / "local.inf");
+}
+
+} // namespace
