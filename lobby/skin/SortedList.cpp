@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::uint32_t kDoubleClickMs = 250;
-
 // Upper case of the ANSI code page: ASCII and the Latin-1 letters.
 char upper(char c) {
     unsigned char u = static_cast<unsigned char>(c);

@@ -15,6 +15,8 @@ class ScrollBar;
 class SortedList : public Element {
 public:
     static constexpr int kRowHeight = 19;
+    // A release on the row of the previous release within this time is a double click.
+    static constexpr std::uint32_t kDoubleClickMs = 250;
     static constexpr int AlignLeft = 0;
     static constexpr int AlignRight = 2;
 

@@ -56,7 +56,7 @@ QJsonObject failure(const QString& error) {
 QList<QWidget*> openWindows(const QWidget* main) {
     QList<QWidget*> open;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != main && w->isVisible() && !w->inherits("TooltipWindow"))
+        if (w != main && w->isVisible() && w->objectName() != "tooltip")
             open << w;
     return open;
 }
@@ -329,7 +329,19 @@ std::function<void()> TestControl::listAction(const QString& verb, const QString
     const std::uint32_t button =
         verb == "rightclick" ? MouseInput::RightButton : MouseInput::LeftButton;
     const int times = verb == "dblclick" ? 2 : 1;
-    return [this, x, y, button, times] { clickAt(x, y, button, times); };
+    return [this, x, y, button, times] { clickRow(x, y, button, times); };
+}
+
+void TestControl::clickRow(int x, int y, std::uint32_t button, int times) {
+    // A click on a row soon after an earlier one would count as a double
+    // click; like a person's, it comes only after the double-click time.
+    const std::uint32_t since = m_shell->tickCount() - m_lastRelease;
+    if (since <= SortedList::kDoubleClickMs) {
+        QTimer::singleShot(static_cast<int>(SortedList::kDoubleClickMs - since) + 1, this,
+                           [=, this] { clickRow(x, y, button, times); });
+        return;
+    }
+    clickAt(x, y, button, times);
 }
 
 std::function<void()> TestControl::widgetAction(const QString& verb, const QString& argument,
@@ -424,6 +436,7 @@ void TestControl::clickAt(int x, int y, std::uint32_t button, int times) {
     Skin& skin = m_shell->skin();
     for (int i = 0; i < times; ++i) {
         skin.hitTest(x, y, button, 0);
+        m_lastRelease = m_shell->tickCount();
         skin.hitTest(x, y, 0, 0);
     }
 }

@@ -61,9 +61,11 @@ private:
     QJsonObject element(const QString& name) const;
     QJsonObject windows() const;
     void clickAt(int x, int y, std::uint32_t button, int times);
+    void clickRow(int x, int y, std::uint32_t button, int times);
 
     QString m_path;
     LobbyShell* m_shell = nullptr;
     QLocalServer* m_server = nullptr;
     QStringList m_sounds;
+    std::uint32_t m_lastRelease = 0; // tick count of the last synthetic release
 };

@@ -226,7 +226,8 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     // Ben joins the started game: his game gets the start text and the password.
     const std::filesystem::path record = dir / "joined.txt";
     EnterWithPassword(*ben, "gamelist", game, "key");
-    ASSERT_TRUE(WaitUntil([&] { return ben->State()["gameRoom"].toInt() == game; }));
+    ASSERT_TRUE(WaitUntil([&] { return ben->State()["gameRoom"].toInt() == game; }))
+        << ben->Describe() << anna->Describe() << server->Log();
     EXPECT_TRUE(ben->State()["gameRunning"].toBool());
     ASSERT_TRUE(
         WaitUntil([&] { return testsupport::ReadText(record).find("cwd=") != std::string::npos; }));

@@ -161,6 +161,14 @@ QJsonObject MorvexProgram::AwaitWindow(const std::string& name) {
     return found;
 }
 
+std::string MorvexProgram::Describe() {
+    const std::string log = testsupport::ReadText(m_data / "log.txt");
+    return m_data.filename().string() + ": " +
+           QJsonDocument(State()).toJson(QJsonDocument::Compact).toStdString() + "\n" +
+           QJsonDocument(Call("windows")).toJson(QJsonDocument::Compact).toStdString() +
+           "\nlog.txt ends: " + log.substr(log.size() > 2000 ? log.size() - 2000 : 0) + "\n";
+}
+
 void MorvexProgram::Kill() {
     if (!m_child || m_child->Pid() <= 0)
         return;

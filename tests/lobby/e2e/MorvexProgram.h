@@ -44,6 +44,9 @@ public:
     // Waits for the window and answers it.
     QJsonObject AwaitWindow(const std::string& name);
 
+    // The state, the open windows and the log's end, for a failure's message.
+    std::string Describe();
+
     // Ends the game of the program, if any, then the program.
     void Kill();
     // Waits for the program's own end; its exit status or -1.
