@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -169,7 +170,9 @@ bool TestControl::open(LobbyShell& shell) {
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            // The program lives only as long as the test that drives it:
+            // a test that crashed or was killed leaves nothing running.
+            connect(socket, &QLocalSocket::disconnected, this, [] { std::_Exit(3); });
         }
     });
     return true;

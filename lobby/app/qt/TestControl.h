@@ -18,7 +18,8 @@ class QWidget;
 // MORVEX_TEST_CONTROL names a socket path. The socket is a local one that
 // only the program's user may open. It takes one command a line and
 // answers each with one line of JSON ({"ok":true,...} or
-// {"ok":false,"error":"..."}).
+// {"ok":false,"error":"..."}). When the connection closes, the program
+// ends at once (status 3), as the test that drove it is gone.
 //
 // Queries: state, chat, list NAME, element NAME, sounds, windows.
 // Actions (answered at once, then run from the event loop, since most of

@@ -97,6 +97,7 @@ protected:
     // Opens the password dialog of a protected room by double-clicking its row.
     void EnterWithPassword(MorvexProgram& p, const std::string& list, int room,
                            const std::string& password) {
+        ASSERT_TRUE(WaitUntil([&] { return !p.State()["dialogRunning"].toBool(); }));
         ASSERT_TRUE(p.Do("dblclick " + list + " " + std::to_string(room)));
         ASSERT_FALSE(p.AwaitWindow("108").isEmpty()) << "no password dialog";
         ASSERT_TRUE(p.Do("set 108_1020 " + password));
@@ -152,6 +153,18 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     ASSERT_TRUE(WaitUntil([&] { return anna->HasChat("after the secret", 0); }));
     EXPECT_TRUE(anna->HasChat("Anna waves", 4));
     EXPECT_FALSE(anna->HasChat("secret plan"));
+    // A "/" line that another client does send is not shown either.
+    std::filesystem::create_directories(dir / "cleo");
+    ChildProcess cleo((testsupport::BinDir() / "morvex-cli").string(),
+                      {"--server", "127.0.0.1:" + std::to_string(port), "--name", "Cleo", "--data",
+                       (dir / "cleo").string()},
+                      true);
+    cleo.Write("say /ghost line\nsay visible line\nquit\n");
+    EXPECT_EQ(cleo.Wait(), 0);
+    for (MorvexProgram* p : {anna.get(), ben.get()}) {
+        ASSERT_TRUE(WaitUntil([&] { return p->HasChat("Cleo: visible line", 0); }));
+        EXPECT_FALSE(p->HasChat("ghost line"));
+    }
 
     // A private message through the player menu: the receiver hears its sound once.
     Menu(*anna, "playerlist", benNumber, 1);
