@@ -4,6 +4,7 @@
 #include "net/Packets.h"
 #include "platform/SocketError.h"
 
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -67,9 +68,9 @@ void ClientSocket::SetIdentity(const char* idString, std::uint32_t id) {
     m_id = id;
 }
 
-std::uint32_t ClientSocket::ResolveAddress(const char* server) {
+std::uint32_t ClientSocket::ResolveAddress(const char* server, int limitMs) {
     if (!IsDottedNumber(server)) {
-        auto found = platform::ResolveHost(server);
+        auto found = platform::ResolveHost(server, limitMs);
         if (!found) {
             LogLine("Fehler: ClientSocket.StartClient No Host found.");
             return platform::InetAddr(server);
@@ -83,18 +84,28 @@ std::uint32_t ClientSocket::ResolveAddress(const char* server) {
 
 bool ClientSocket::ConnectTo(platform::SocketHandle socket, const char* server, std::uint16_t port,
                              int numericAddress, bool ipv6) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_connectLimitMs);
+    // What is left of the limit after the lookup, at least a moment.
+    const auto left = [this, deadline] {
+        if (m_connectLimitMs < 0)
+            return platform::kNoTimeLimit;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return ms > 1 ? static_cast<int>(ms) : 1;
+    };
     int result;
     if (ipv6) {
         auto address = platform::InetAddr6(server);
         if (!address)
             return InvalidAddress();
-        result = platform::Connect(socket, *address, port);
+        result = platform::Connect(socket, *address, port, left());
     } else {
         std::uint32_t address =
-            numericAddress ? platform::InetAddr(server) : ResolveAddress(server);
+            numericAddress ? platform::InetAddr(server) : ResolveAddress(server, left());
         if (address == platform::kAddressNone)
             return InvalidAddress();
-        result = platform::Connect(socket, address, port);
+        result = platform::Connect(socket, address, port, left());
     }
     if (result != 0) {
         LogLine("Fehler: ClientSocket.StartClient Could not connect with host, %s.",

@@ -29,13 +29,18 @@ public:
     void SetIdentity(const char* idString, std::uint32_t id);
     // 1 when connected. A server text of digits and dots is used as it is,
     // as is an IPv6 address (a text with colons, without brackets);
-    // anything else is looked up as a host name first.
+    // anything else is looked up as a host name first. The lookup and the
+    // connect together give up after the connect limit.
     int StartClient(const char* server, std::uint16_t port, std::uint32_t version,
                     int numericAddress);
     // Resets the connection at once and processes a local CPacketExit for
     // the own client, so every layer forgets the session. Returns 1.
     int StopClient();
     int IsConnected() const { return m_connected ? 1 : 0; }
+    // A server that does not answer must not hold the caller (the window's
+    // thread, in the program) for longer than this.
+    static constexpr int kConnectLimitMs = 5000;
+    void SetConnectLimit(int limitMs) { m_connectLimitMs = limitMs; }
 
     void Reset() override;
     int PacketProc(CPacket& packet) override;
@@ -53,7 +58,7 @@ public:
     static void ClientSocketProc(std::uint32_t handler, platform::SocketHandle socket, int event);
 
 private:
-    std::uint32_t ResolveAddress(const char* server);
+    std::uint32_t ResolveAddress(const char* server, int limitMs);
     // Connects `socket` (made for the address's family); false after
     // logging why not.
     bool ConnectTo(platform::SocketHandle socket, const char* server, std::uint16_t port,
@@ -66,5 +71,6 @@ private:
     std::uint32_t m_handler = 0;
     std::uint32_t m_id = 0;
     std::string m_idString;
+    int m_connectLimitMs = kConnectLimitMs;
     Bundle m_bundle;
 };

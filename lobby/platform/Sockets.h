@@ -27,9 +27,16 @@ struct Ipv6Address {
 SocketHandle CreateTcpSocket();
 // A blocking IPv6 TCP socket.
 SocketHandle CreateTcp6Socket();
-// Blocking connect; address in network byte order, port in host order.
-int Connect(SocketHandle socket, std::uint32_t address, std::uint16_t port);
-int Connect(SocketHandle socket, const Ipv6Address& address, std::uint16_t port);
+// Waits as long as the system does.
+inline constexpr int kNoTimeLimit = -1;
+
+// Connects; address in network byte order, port in host order. With a time
+// limit (in milliseconds) a peer that does not answer in time fails the
+// call with kWsaEtimedout; the socket is blocking again afterwards.
+int Connect(SocketHandle socket, std::uint32_t address, std::uint16_t port,
+            int limitMs = kNoTimeLimit);
+int Connect(SocketHandle socket, const Ipv6Address& address, std::uint16_t port,
+            int limitMs = kNoTimeLimit);
 // Reads what is there without waiting; kSocketError with kWsaEwouldblock
 // when nothing is. 0 means the peer closed the stream.
 long Receive(SocketHandle socket, void* buffer, std::size_t size);
@@ -46,8 +53,10 @@ void Close(SocketHandle socket);
 // Dotted IPv4 text to an address in network byte order, kAddressNone when
 // the text is no address (an empty text included).
 std::uint32_t InetAddr(const char* text);
-// The first IPv4 address of a host name, in network byte order.
-std::optional<std::uint32_t> ResolveHost(const char* name);
+// The first IPv4 address of a host name, in network byte order. With a
+// time limit a lookup that takes longer fails with kWsaTryAgain; it goes on
+// in the background and its answer is dropped.
+std::optional<std::uint32_t> ResolveHost(const char* name, int limitMs = kNoTimeLimit);
 // An IPv6 address text ("::1", "fe80::1%eth0") to an address; nothing
 // (with kWsaEinval) when the text is no IPv6 address.
 std::optional<Ipv6Address> InetAddr6(const char* text);

@@ -26,6 +26,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -124,10 +125,14 @@ LobbyShell::LobbyShell(Setup setup)
     m_window = std::make_unique<LobbyMainWindow>(*this);
     m_window->setObjectName(QStringLiteral("morvex"));
     m_window->setWindowTitle(QStringLiteral("Quillon Matcher"));
+    QIcon icon(QStringLiteral(":/morvex/morvex-48.png"));
+    icon.addFile(QStringLiteral(":/morvex/morvex-256.png"));
+    QApplication::setWindowIcon(icon);
     m_window->setFixedSize(640, 480);
 
     m_sessionWindow = std::make_unique<SessionWindow>(*this);
     m_session = std::make_unique<LobbySession>(*m_sessionWindow);
+    m_session->SetConnectLimit(setup.connectLimitMs);
     if (!m_starter) {
         m_feedback = std::make_unique<feedback::FeedbackListener>(
             m_watcher, [this](std::span<const std::uint8_t> bytes) {
@@ -230,8 +235,16 @@ void LobbyShell::shutDown() {
 }
 
 void LobbyShell::timerStep() {
-    if (m_loop.fixedStep(tickCount()) > 0 && !m_window->isMinimized())
+    if (m_loop.fixedStep(tickCount()) > 0 && !surelyMinimized())
         draw();
+}
+
+bool LobbyShell::surelyMinimized() const {
+    // A Wayland compositor never reports whether it minimised the window,
+    // and one that ignores the request leaves it on screen while Qt still
+    // believes it minimised; there the drawing goes on.
+    static const bool wayland = QGuiApplication::platformName().startsWith("wayland");
+    return m_window->isMinimized() && !wayland;
 }
 
 void LobbyShell::draw() {

@@ -12,6 +12,7 @@
 #include "app/qt/QtSocketWatcher.h"
 #include "app/qt/SoundSink.h"
 #include "gfx/CNUVWinGPage.h"
+#include "net/ClientSocket.h"
 #include "platform/feedback/FeedbackListener.h"
 #include "script/Tokenizer.h"
 #include "skin/Skin.h"
@@ -44,6 +45,8 @@ public:
         std::unique_ptr<SoundSink> sound;     // default: Qt Multimedia
         RegistryFactory registry;             // default: the Wine prefix
         std::unique_ptr<GameStarter> starter; // default: a child process
+        // How long a login or reconnect waits for the server.
+        int connectLimitMs = ClientSocket::kConnectLimitMs;
     };
 
     enum class StartResult { LoggedIn, Cancelled, Failed };
@@ -143,6 +146,8 @@ private:
 
     bool initialise(StartupDialog& dialog);
     void gameModeChanged(bool on);
+    // Minimised for certain: drawing would not be seen.
+    bool surelyMinimized() const;
     bool connectLogin();
     // Runs a dialog of the main window: none while another runs.
     bool runDialog(QDialog& dialog);

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -114,6 +115,11 @@ PreferencesDialog::PreferencesDialog(const DialogContext& context, LobbyConfig& 
     aboutText->setObjectName(QStringLiteral("121_1047"));
     aboutText->setAlignment(Qt::AlignCenter);
     aboutText->setWordWrap(true);
+    auto* picture = new QLabel(about);
+    picture->setObjectName(QStringLiteral("121_121"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/morvex/morvex-48.png")));
+    picture->setAlignment(Qt::AlignCenter);
+    aboutLayout->addWidget(picture);
     aboutLayout->addWidget(aboutText);
     m_tabs->addTab(about, context.tr("PropertyAbout"));
     m_tabs->setCurrentIndex(0);

@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("morvex"));
     QApplication::setOrganizationName(QStringLiteral("morvex"));
     QApplication::setApplicationVersion(QStringLiteral(TX_VERSION));
+    // The application name is the X11 window class the desktop entry names;
+    // Wayland compositors match the entry by this id instead.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tessaro.Morvex"));
     QApplication app(argc, argv);
 
     std::filesystem::path dataDir = options.dataDir.empty()

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "QuillonRoomSocket.h"
 #include "TestPeer.h"
+#include "lobby/SilentListener.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
 #include "platform/PollDriver.h"
@@ -111,6 +112,18 @@ TEST_F(ClientSocketTest, RefusedConnectionNamesTheError) {
     EXPECT_TRUE(log.Has("Fehler: ClientSocket.StartClient Could not connect with host, "
                         "Connection refused."));
     EXPECT_EQ(session.IsConnected(), 0);
+}
+
+TEST_F(ClientSocketTest, AServerThatNeverAnswersFailsAtTheConnectLimit) {
+    SilentListener silent;
+    ASSERT_TRUE(silent.Full());
+    session.SetConnectLimit(300);
+    EXPECT_EQ(session.StartClient("127.0.0.1", silent.Port(), 31, 1), 0);
+    EXPECT_TRUE(log.Has("Fehler: ClientSocket.StartClient Could not connect with host, "
+                        "Connection timed out."));
+    EXPECT_EQ(session.IsConnected(), 0);
+    // The socket that gave up is not kept: the next attempt starts afresh.
+    EXPECT_EQ(session.StartClient("127.0.0.1", peer.Port(), 31, 1), 1);
 }
 
 TEST_F(ClientSocketTest, NamesAreLookedUpAndNumbersAreNot) {

@@ -1,8 +1,10 @@
+#include "lobby/SilentListener.h"
 #include "platform/PollDriver.h"
 #include "platform/SocketError.h"
 #include "platform/Sockets.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/socket.h>
@@ -43,6 +45,51 @@ TEST(SocketsTest, InetAddrAcceptsOnlyAddresses) {
     EXPECT_EQ(platform::LastSocketError(), platform::kWsaEinval);
     EXPECT_EQ(platform::InetAddr("1.2.3.x"), platform::kAddressNone);
     EXPECT_EQ(platform::ResolveHost("localhost").value_or(0), 0x0100007fu);
+}
+
+TEST(SocketsTest, ConnectWithATimeLimit) {
+    SilentListener silent;
+    ASSERT_TRUE(silent.Full());
+    std::uint16_t closed;
+    {
+        SilentListener gone;
+        closed = gone.Port();
+    }
+    struct Case {
+        std::uint16_t port;
+        int error; // 0: connected
+    };
+    // A listener with room in its queue answers.
+    const int live = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(live, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(live, 4);
+    socklen_t size = sizeof address;
+    ::getsockname(live, reinterpret_cast<sockaddr*>(&address), &size);
+    for (const Case c : {Case{ntohs(address.sin_port), 0}, Case{closed, platform::kWsaEconnrefused},
+                         Case{silent.Port(), platform::kWsaEtimedout}}) {
+        const platform::SocketHandle socket = platform::CreateTcpSocket();
+        const int result = platform::Connect(socket, htonl(INADDR_LOOPBACK), c.port, 300);
+        if (c.error == 0) {
+            EXPECT_EQ(result, 0) << c.port;
+            // Blocking again, as the rest of the client expects.
+            EXPECT_EQ(::fcntl(socket, F_GETFL) & O_NONBLOCK, 0);
+        } else {
+            EXPECT_EQ(result, platform::kSocketError) << c.port;
+            EXPECT_EQ(platform::LastSocketError(), c.error) << c.port;
+        }
+        platform::Close(socket);
+    }
+    ::close(live);
+}
+
+TEST(SocketsTest, LookUpWithATimeLimit) {
+    EXPECT_EQ(platform::ResolveHost("localhost", 5000).value_or(0), 0x0100007fu);
+    // Never a name: whether the answer comes at once or the limit ends the
+    // wait, the lookup fails.
+    EXPECT_FALSE(platform::ResolveHost("no-such-host.invalid", 300).has_value());
 }
 
 // A connected pair of stream sockets: [0] is watched, [1] is the peer.

@@ -8,6 +8,7 @@
 #include "log/Log.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,6 +63,7 @@ TEST_F(PreferencesTest, PagesInOrder) {
     EXPECT_EQ(tabs->tabText(1), "[PropertyIgnore]");
     EXPECT_EQ(tabs->tabText(2), "[PropertyAbout]");
     EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(Control<QLabel>(dialog, "121_121")->pixmap().isNull()) << "the about picture";
     EXPECT_EQ(Control<QListWidget>(dialog, "118_1004")->count(), 2);
     EXPECT_EQ(Control<QListWidget>(dialog, "118_1005")->count(), 0);
 }

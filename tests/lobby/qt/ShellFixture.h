@@ -58,6 +58,7 @@ protected:
         setup.defaultServer = {"127.0.0.1", server->Port()};
         setup.sound = std::make_unique<RecordingSound>(sounds);
         setup.starter = std::make_unique<RecordingStarter>(gameStarts);
+        setup.connectLimitMs = connectLimitMs;
         return std::make_unique<LobbyShell>(std::move(setup));
     }
 
@@ -107,4 +108,5 @@ protected:
     std::unique_ptr<ServerProcess> server;
     std::vector<std::string> sounds;
     std::vector<std::string> gameStarts;
+    int connectLimitMs = ClientSocket::kConnectLimitMs;
 };

@@ -2,15 +2,22 @@
 #include "ShellFixture.h"
 #include "app/dispatch/Dispatcher.h"
 #include "app/launch/GameLauncher.h"
+#include "app/qt/QtText.h"
+#include "app/qt/TooltipWindow.h"
+#include "lobby/SilentListener.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
+#include "skin/ScrollBar.h"
 #include "skin/SortedList.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -65,19 +72,26 @@ TEST_F(ShellTest, CancelledLoginEndsBeforeTheWindowShows) {
     EXPECT_FALSE(shell->window().isVisible());
 }
 
-TEST_F(ShellTest, RefusedConnectionShowsConnectFailedAndOkTriesAgain) {
-    auto shell = makeShell();
-    const std::string good = "127.0.0.1:" + std::to_string(server->Port());
-    answerLogin("Anna", "127.0.0.1:" + std::to_string(ClosedPort()));
-    QString shown;
-    onWindow("106", [&](QWidget& startup) {
-        shown = startup.findChild<QLabel*>("106_1014")->text();
-        answerLogin("Anna", good);
-        startup.findChild<QPushButton*>("106_1")->click();
-    });
-    EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::LoggedIn);
-    EXPECT_EQ(shown.toStdString(), shell->config().getText("ConnectFailed"));
-    EXPECT_EQ(shell->stages().back(), "ConnectFailed");
+TEST_F(ShellTest, FailedConnectionShowsConnectFailedAndOkTriesAgain) {
+    // A refused connection fails at once, a server that never answers at
+    // the connect limit; both end in the same retry.
+    SilentListener silent;
+    ASSERT_TRUE(silent.Full());
+    connectLimitMs = 300;
+    for (const std::uint16_t port : {ClosedPort(), silent.Port()}) {
+        auto shell = makeShell();
+        const std::string good = "127.0.0.1:" + std::to_string(server->Port());
+        answerLogin("Anna", "127.0.0.1:" + std::to_string(port));
+        QString shown;
+        onWindow("106", [&](QWidget& startup) {
+            shown = startup.findChild<QLabel*>("106_1014")->text();
+            answerLogin("Anna", good);
+            startup.findChild<QPushButton*>("106_1")->click();
+        });
+        EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::LoggedIn) << port;
+        EXPECT_EQ(shown.toStdString(), shell->config().getText("ConnectFailed")) << port;
+        EXPECT_EQ(shell->stages().back(), "ConnectFailed") << port;
+    }
 }
 
 TEST_F(ShellTest, TypedLineGoesToTheServerAndComesBackIntoTheChat) {
@@ -105,13 +119,27 @@ TEST_F(ShellTest, TypedLineGoesToTheServerAndComesBackIntoTheChat) {
 
 TEST_F(ShellTest, PasteTypesShortTextsWithoutControlCharacters) {
     auto shell = loggedIn("Anna");
-    QApplication::clipboard()->setText(QStringLiteral("one\ttwo\nthree"));
-    QTest::keyClick(&shell->window(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(shell->skin().inputLine("eingabe")->text(), "onetwothree");
-    shell->skin().inputLine("eingabe")->clear();
-    QApplication::clipboard()->setText(QString(1000, QLatin1Char('x')));
+    InputLine* input = shell->skin().inputLine("eingabe");
+    struct Case {
+        QString clipboard;
+        std::string typed;
+    };
+    // The limit counts the bytes of the code page: 600 umlauts are 1200
+    // bytes of UTF-8 but 600 of Windows-1252 (the line keeps its first 220).
+    const QString umlaut = QString::fromUtf8("\xC3\xBC");
+    for (const Case& c : {Case{QStringLiteral("one\ttwo\nthree"), "onetwothree"},
+                          Case{QString(1000, QLatin1Char('x')), ""},
+                          Case{umlaut.repeated(600), std::string(InputLine::kMaxLength, '\xFC')},
+                          Case{umlaut.repeated(1000), ""}}) {
+        input->clear();
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(&shell->window(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(input->text(), c.typed) << c.clipboard.left(20).toStdString();
+    }
+    input->clear();
+    QApplication::clipboard()->setText(QStringLiteral("ins"));
     QTest::keyClick(&shell->window(), Qt::Key_Insert, Qt::ShiftModifier);
-    EXPECT_EQ(shell->skin().inputLine("eingabe")->text(), "");
+    EXPECT_EQ(input->text(), "ins");
 }
 
 TEST_F(ShellTest, ASecondDialogWhileOneIsOpenIsIgnored) {
@@ -199,6 +227,207 @@ TEST_F(ShellTest, NewGameDialogHandsItsChoiceToTheHostLaunch) {
     ASSERT_EQ(gameStarts.size(), 1u);
     EXPECT_NE(gameStarts[0].find("/server /name:\"Anna\""), std::string::npos) << gameStarts[0];
     EXPECT_EQ(shell->launcher().Settings().name, "Baltic");
+}
+
+// The entries of an open context menu: the text, in brackets when greyed,
+// "-" for a separator.
+QStringList MenuEntries(const QMenu& menu) {
+    QStringList entries;
+    for (const QAction* action : menu.actions())
+        entries << (action->isSeparator() ? QStringLiteral("-")
+                    : action->isEnabled() ? action->text()
+                                          : "(" + action->text() + ")");
+    return entries;
+}
+
+// Clicks the entry with `text`; closes the menu when there is none.
+void ChooseEntry(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (!text.isEmpty() && action->text() == text) {
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+            return;
+        }
+    }
+    menu.close();
+}
+
+void SendMouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButtons held,
+               Qt::MouseButton button = Qt::NoButton) {
+    QMouseEvent event(type, at, window.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&window, &event);
+}
+
+TEST_F(ShellTest, PlayerMenuShowsItsEntriesAndRunsTheChoice) {
+    auto shell = loggedIn("Anna");
+    SecondPlayer ben("Ben", server->Port());
+    int benNumber = 0;
+    ASSERT_TRUE(ben.wait([&] {
+        benNumber = ben.session.GetOwnNumber();
+        return benNumber != 0 && shell->client(benNumber).has_value();
+    }));
+    const auto t = [&](const char* key) { return qtText(shell->text(key)); };
+    const auto greyed = [&](const char* key) { return "(" + t(key) + ")"; };
+    Element* players = shell->skin().list("playerlist");
+    QStringList shown;
+    QPoint at;
+    const auto rightClick = [&](int client, const char* choose) {
+        shown.clear();
+        onWindow("contextmenu", [&, choose](QWidget& window) {
+            auto& menu = static_cast<QMenu&>(window);
+            shown = MenuEntries(menu);
+            at = menu.pos();
+            ChooseEntry(menu, choose ? t(choose) : QString());
+        });
+        shell->dispatch({ElementEvent::RightClick, players, client});
+    };
+
+    QCursor::setPos(300, 300);
+    rightClick(benNumber, "MenuIgnoreUser");
+    EXPECT_EQ(shown, (QStringList{t("MenuPrivateMessage"), t("MenuIgnoreUser"), "-",
+                                  greyed("MenuChangeToGame"), t("MenuSleep")}));
+    EXPECT_EQ(at, QPoint(300, 288)) << "at the cursor, 12 pixels up";
+    EXPECT_TRUE(shell->isIgnored("Ben"));
+
+    rightClick(benNumber, "MenuUnIgnoreUser");
+    EXPECT_EQ(shown.value(1), t("MenuUnIgnoreUser"));
+    EXPECT_FALSE(shell->isIgnored("Ben"));
+
+    rightClick(shell->ownClient(), nullptr);
+    EXPECT_EQ(shown, (QStringList{greyed("MenuPrivateMessage"), greyed("MenuIgnoreUser"), "-",
+                                  greyed("MenuChangeToGame"), t("MenuSleep")}));
+}
+
+TEST_F(ShellTest, AMenuEntryThatOpensADialogRunsItAfterTheMenuClosed) {
+    auto shell = loggedIn("Anna");
+    QStringList shown;
+    onWindow("contextmenu", [&](QWidget& window) {
+        auto& menu = static_cast<QMenu&>(window);
+        shown = MenuEntries(menu);
+        ChooseEntry(menu, qtText(shell->text("MenuNewChannel")));
+    });
+    bool menuGone = false;
+    onWindow("110", [&](QWidget& dialog) {
+        menuGone = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "contextmenu" && w->isVisible())
+                menuGone = false;
+        static_cast<QDialog&>(dialog).reject();
+    });
+    // No channel was hit: entering is greyed, a new channel is not.
+    shell->dispatch({ElementEvent::RightClick, shell->skin().list("channellist"), 0});
+    EXPECT_EQ(shown, (QStringList{"(" + qtText(shell->text("MenuEnterChannel")) + ")",
+                                  qtText(shell->text("MenuNewChannel"))}));
+    EXPECT_TRUE(menuGone);
+    EXPECT_FALSE(shell->loop().dialogRunning());
+}
+
+TEST_F(ShellTest, CopyPutsTheChatSelectionOnTheClipboard) {
+    auto shell = loggedIn("Anna");
+    shell->loop().setWindowActive(true);
+    ChatPane* chat = shell->skin().chatPane("lobbychat");
+    chat->clear();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&shell->window(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << "nothing selected, nothing copied";
+
+    chat->addLine("Gr\xFC\xDF"
+                  "e an alle",
+                  1, 0, 0, "", -1);
+    // Drag across the newest line, the bottom one of the pane.
+    const int y =
+        chat->absY() + 4 + (chat->visibleLines() - 1) * chat->lineHeight() + chat->lineHeight() / 2;
+    QWidget& window = shell->window();
+    SendMouse(window, QEvent::MouseButtonPress, {chat->absX() + 1, y}, Qt::LeftButton,
+              Qt::LeftButton);
+    SendMouse(window, QEvent::MouseMove, {chat->absX() + chat->width() - 30, y}, Qt::LeftButton);
+    SendMouse(window, QEvent::MouseButtonRelease, {chat->absX() + chat->width() - 30, y},
+              Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(chat->hasSelection());
+    QTest::keyClick(&window, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                                   "e an alle"));
+}
+
+TEST_F(ShellTest, WheelScrollsTheChatInWholeSteps) {
+    auto shell = loggedIn("Anna");
+    ChatPane* chat = shell->skin().chatPane("lobbychat");
+    for (int i = 0; i < 100; ++i)
+        chat->addLine("line " + std::to_string(i), 1, 0, 0, "", -1);
+    ScrollBar* bar = chat->scrollBar();
+    bar->setPosition(bar->maxPosition() / 2);
+    const QPoint at(chat->absX() + chat->width() / 2, chat->absY() + chat->height() / 2);
+    const auto wheel = [&](int delta) {
+        const int before = bar->position();
+        QWheelEvent event(at, shell->window().mapToGlobal(at), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&shell->window(), &event);
+        return before - bar->position();
+    };
+    const int step = wheel(120);
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(wheel(240), 2 * step);
+    EXPECT_EQ(wheel(-360), -3 * step);
+}
+
+TEST_F(ShellTest, TheTooltipShowsTheHotTipInTheSkinsColour) {
+    auto shell = loggedIn("Anna");
+    shell->loop().setWindowActive(true);
+    const std::uint32_t colorRef = shell->skin().settings().tooltipColorRef;
+    ASSERT_NE(colorRef, SkinSettings().tooltipColorRef) << "the demo skin sets its own";
+    // Over the help button.
+    SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
+    TooltipWindow& tip = shell->tooltip();
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), "Help");
+    // Black text on the skin's colour, inside the frame.
+    const QImage shot = tip.grab().toImage();
+    const QColor background(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF);
+    int inside = 0, back = 0, black = 0;
+    for (int x = 2; x < shot.width() - 2; ++x) {
+        for (int y = 2; y < shot.height() - 2; ++y) {
+            ++inside;
+            back += shot.pixelColor(x, y) == background;
+            black += shot.pixelColor(x, y) == QColor(Qt::black);
+        }
+    }
+    EXPECT_GT(back, inside / 2);
+    EXPECT_GT(black, 0);
+    SendMouse(shell->window(), QEvent::MouseMove, {300, 400}, Qt::NoButton);
+    EXPECT_FALSE(tip.isVisible());
+}
+
+TEST_F(ShellTest, TheReconnectQuestionWaitsUntilTheOpenDialogCloses) {
+    auto shell = loggedIn("Anna");
+    bool askedDuringDialog = true;
+    onWindow("117", [&](QWidget& preferences) {
+        server.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isConnected(); }, 20000));
+        // Let a few steps pass with the dialog open.
+        const std::uint32_t from = shell->loop().lastTick();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shell->loop().lastTick() - from >= 3 * ShellLoop::kStepMs; }, 20000));
+        askedDuringDialog = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            askedDuringDialog |= w->isVisible() && w->inherits("QMessageBox");
+        static_cast<QDialog&>(preferences).reject();
+    });
+    shell->dispatcher().command("preferences");
+    EXPECT_FALSE(askedDuringDialog);
+
+    QString question;
+    auto* poll = new QTimer(shell.get());
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                question = box->text();
+                box->button(QMessageBox::No)->click();
+            }
+        }
+    });
+    poll->start(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->loop().quitWithoutAsking(); }, 20000));
+    poll->stop();
+    EXPECT_EQ(question, qtText(shell->text("DisconnectedText")));
 }
 
 } // namespace
