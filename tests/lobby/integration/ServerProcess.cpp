@@ -126,6 +126,9 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir,
     std::vector<std::string> args = {"--listen",        "127.0.0.1:0", "--port-file",
                                      portFile.string(), "--log",       m_log.string()};
     args.insert(args.end(), extra.begin(), extra.end());
+    // A server started before in the same folder left its port behind.
+    std::error_code error;
+    std::filesystem::remove(portFile, error);
     m_child =
         std::make_unique<ChildProcess>((testsupport::BinDir() / "morvex-server").string(), args);
     for (int i = 0; i < 500 && !m_port; ++i) {

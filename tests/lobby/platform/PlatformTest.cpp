@@ -50,11 +50,6 @@ TEST(SocketsTest, InetAddrAcceptsOnlyAddresses) {
 TEST(SocketsTest, ConnectWithATimeLimit) {
     SilentListener silent;
     ASSERT_TRUE(silent.Full());
-    std::uint16_t closed;
-    {
-        SilentListener gone;
-        closed = gone.Port();
-    }
     struct Case {
         std::uint16_t port;
         int error; // 0: connected
@@ -68,8 +63,9 @@ TEST(SocketsTest, ConnectWithATimeLimit) {
     ::listen(live, 4);
     socklen_t size = sizeof address;
     ::getsockname(live, reinterpret_cast<sockaddr*>(&address), &size);
-    for (const Case c : {Case{ntohs(address.sin_port), 0}, Case{closed, platform::kWsaEconnrefused},
-                         Case{silent.Port(), platform::kWsaEtimedout}}) {
+    for (const Case c :
+         {Case{ntohs(address.sin_port), 0}, Case{UnusedLoopbackPort(), platform::kWsaEconnrefused},
+          Case{silent.Port(), platform::kWsaEtimedout}}) {
         const platform::SocketHandle socket = platform::CreateTcpSocket();
         const int result = platform::Connect(socket, htonl(INADDR_LOOPBACK), c.port, 300);
         if (c.error == 0) {

@@ -18,23 +18,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWheelEvent>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
-
-std::uint16_t ClosedPort() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(s);
-    return ntohs(address.sin_port);
-}
 
 TEST_F(ShellTest, StartUpRunsItsStagesAndLogsIn) {
     auto shell = loggedIn("Anna");
@@ -78,7 +63,7 @@ TEST_F(ShellTest, FailedConnectionShowsConnectFailedAndOkTriesAgain) {
     SilentListener silent;
     ASSERT_TRUE(silent.Full());
     connectLimitMs = 300;
-    for (const std::uint16_t port : {ClosedPort(), silent.Port()}) {
+    for (const std::uint16_t port : {UnusedLoopbackPort(), silent.Port()}) {
         auto shell = makeShell();
         const std::string good = "127.0.0.1:" + std::to_string(server->Port());
         answerLogin("Anna", "127.0.0.1:" + std::to_string(port));
@@ -392,7 +377,7 @@ TEST_F(ShellTest, TheTooltipShowsTheHotTipInTheSkinsColour) {
     }
     EXPECT_GT(back, inside / 2);
     EXPECT_GT(black, 0);
-    SendMouse(shell->window(), QEvent::MouseMove, {300, 400}, Qt::NoButton);
+    SendMouse(shell->window(), QEvent::MouseMove, {100, 100}, Qt::NoButton); // the chat
     EXPECT_FALSE(tip.isVisible());
 }
 

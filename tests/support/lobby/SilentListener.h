@@ -47,7 +47,7 @@ private:
         m_fillers.push_back(fd);
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         pollfd entry{fd, POLLOUT, 0};
-        return ::poll(&entry, 1, 1000) == 1;
+        return ::poll(&entry, 1, 500) == 1;
     }
 
     int m_listen = -1;
@@ -55,3 +55,16 @@ private:
     bool m_full = false;
     std::vector<int> m_fillers;
 };
+
+// A loopback port that nobody listens on: a connect to it is refused.
+inline std::uint16_t UnusedLoopbackPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
