@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "TestData.h"
 
+#include <QJsonDocument>
 #include <QStringList>
 #include <csignal>
 #include <fstream>
@@ -142,12 +143,12 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     // Chat: a line, an emote, and a "/" line that is not sent at all. Each
     // side receives the lines in the order they were sent, so once the
     // line after the hidden one has arrived, the hidden one cannot come.
-    Say(*anna, "Hello Ben");
+    Say(*anna, "Hello Ben, Grüße");
     Say(*anna, "/me waves");
     Say(*anna, "/whisper secret plan");
     Say(*anna, "after the secret");
     ASSERT_TRUE(WaitUntil([&] { return ben->HasChat("after the secret", 0); }));
-    EXPECT_TRUE(ben->HasChat("Anna: Hello Ben", 0));
+    EXPECT_TRUE(ben->HasChat("Anna: Hello Ben, Grüße", 0)) << "in the lobby's code page and back";
     EXPECT_TRUE(ben->HasChat("Anna waves", 4)) << "the emote: name and the rest, as an emote";
     EXPECT_FALSE(ben->HasChat("secret plan"));
     ASSERT_TRUE(WaitUntil([&] { return anna->HasChat("after the secret", 0); }));
@@ -264,6 +265,9 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
         ASSERT_TRUE(WaitUntil([&] { return !p->State()["gameRunning"].toBool(); }));
         EXPECT_EQ(p->State()["launchedType"].toInt(), -1);
         EXPECT_TRUE(p->Call("element newgame")["shown"].toBool());
+        EXPECT_FALSE(p->State()["minimized"].toBool()) << "the window is back";
+        ASSERT_TRUE(WaitUntil([&] { return p->Rows("gamelist").isEmpty(); }))
+            << "the game room went with its last player";
     }
 
     // The server goes away and comes back on its port: both programs ask,
@@ -271,7 +275,10 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     ASSERT_EQ(server->Stop(SIGTERM), 0);
     for (MorvexProgram* p : {anna.get(), ben.get()}) {
         ASSERT_FALSE(p->AwaitWindow("QMessageBox").isEmpty()) << "no reconnect question";
-        EXPECT_TRUE(p->Rows("playerlist").isEmpty()) << "the lost connection emptied the lists";
+        for (const char* list : {"playerlist", "channellist", "gamelist"})
+            EXPECT_TRUE(p->Rows(list).isEmpty())
+                << list << " after the lost connection: "
+                << QJsonDocument(p->Rows(list)).toJson(QJsonDocument::Compact).toStdString();
     }
     restarted = std::make_unique<ChildProcess>(
         (testsupport::BinDir() / "morvex-server").string(),
@@ -284,6 +291,11 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     ASSERT_TRUE(WaitUntil([&] {
         return anna->Row("playerlist", "Ben") && ben->Row("playerlist", "Anna");
     })) << "both are back on the restarted server";
+    for (MorvexProgram* p : {anna.get(), ben.get()}) {
+        ASSERT_TRUE(WaitUntil([&] { return p->Rows("channellist").size() == 1; }))
+            << QJsonDocument(p->Rows("channellist")).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_TRUE(p->Rows("gamelist").isEmpty());
+    }
 
     // Leaving asks first; the ignore list is kept in the local file.
     LeaveWithTheCloseQuestion(*anna, "click quit");
