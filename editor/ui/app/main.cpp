@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
     QApplication::setApplicationName("Tessaro");
+    // Lets a Wayland compositor match the window to its desktop entry.
+    QGuiApplication::setDesktopFileName("org.tessaro.Tessaro");
     QSettings settings;
     if (!args.data) {
         // Installed, the program's folder is the system's: the remembered
