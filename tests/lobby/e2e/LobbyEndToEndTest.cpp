@@ -196,7 +196,7 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     Say(*anna, "quiet here");
     ASSERT_TRUE(WaitUntil([&] { return anna->HasChat("quiet here", 0); }));
     EXPECT_FALSE(anna->HasChat("can you hear me")) << "an ignored player's line is dropped";
-    EXPECT_TRUE(ben->HasChat("quiet here", 0));
+    EXPECT_TRUE(WaitUntil([&] { return ben->HasChat("quiet here", 0); }));
 
     // A protected channel: a wrong password is refused, the right one lets Ben in.
     ASSERT_TRUE(anna->Do("click newchannel"));
