@@ -2,14 +2,12 @@
 
 #include "net/HugeData.h"
 #include "net/Packets.h"
-#include "net/QuillonRoom.h"
 #include "platform/LocaleText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
 #include <sstream>
 #include <sys/socket.h>
 
@@ -75,16 +73,6 @@ void CliSession::Print(const char* format, ...) {
 
 void CliSession::PrintText(const char* prefix, const char* text) {
     Print("%s%s", prefix, platform::LobbyToLocale(text ? text : "").c_str());
-}
-
-MatchRoom* CliSession::CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
-                                          const char* password, std::uint16_t host,
-                                          std::uint16_t maxPlayers, std::uint32_t flags,
-                                          ClientSocket*) {
-    return InsertNewMatchRoom(
-        number,
-        std::make_unique<QuillonRoom>(number, type, name, password, host, maxPlayers, flags),
-        nullptr);
 }
 
 int CliSession::PacketProc(CPacket& p) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/MatchClientSocket.h"
+#include "net/QuillonRoomSocket.h"
 
 #include <deque>
 #include <functional>
@@ -15,7 +15,7 @@
 //
 // Commands given before the login is complete (the own client entered its
 // first room) are kept and carried out in order once it is.
-class CliSession : public MatchClientSocket {
+class CliSession : public QuillonRoomSocket {
 public:
     using Output = std::function<void(const std::string& line)>;
     // `errors` gets the reason of every command that fails after it was kept
@@ -24,10 +24,6 @@ public:
         : m_out(std::move(out)), m_errors(std::move(errors)) {}
 
     int PacketProc(CPacket& packet) override;
-    MatchRoom* CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
-                                  const char* password, std::uint16_t host,
-                                  std::uint16_t maxPlayers, std::uint32_t flags,
-                                  ClientSocket* owner) override;
 
     // One command line ("say hello", "join 3 pw"); false for an unknown or
     // malformed command or a request that cannot be served, with the reason

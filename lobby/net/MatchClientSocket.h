@@ -10,10 +10,8 @@
 //
 // A top layer (the lobby session, a command-line client) derives from this
 // class, handles its own packet types first and hands every packet on to
-// MatchClientSocket::PacketProc. It normally overrides CreateNewMatchRoom to
-// keep a QuillonRoom without owner (InsertNewMatchRoom(number,
-// std::make_unique<QuillonRoom>(...), nullptr)), so that rooms never send
-// packets themselves.
+// MatchClientSocket::PacketProc. It normally derives through
+// QuillonRoomSocket, which keeps every room as a QuillonRoom without owner.
 class MatchClientSocket : public ClientClientSocket, public MatchManager {
 public:
     MatchClientSocket() = default;

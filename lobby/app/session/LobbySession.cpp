@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -39,16 +38,6 @@ std::string Parenthesised(const std::string& text) {
 LobbySession::LobbySession(LobbyWindow& window) : m_window(window) {}
 
 LobbySession::~LobbySession() = default;
-
-MatchRoom* LobbySession::CreateNewMatchRoom(std::uint16_t number, std::uint8_t type,
-                                            const char* name, const char* password,
-                                            std::uint16_t host, std::uint16_t maxPlayers,
-                                            std::uint32_t flags, ClientSocket*) {
-    return InsertNewMatchRoom(
-        number,
-        std::make_unique<QuillonRoom>(number, type, name, password, host, maxPlayers, flags),
-        nullptr);
-}
 
 Client* LobbySession::OwnRecord() {
     return GetOwnNumber() ? FindClient(GetOwnNumber()) : nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/session/GameLaunchState.h"
-#include "net/MatchClientSocket.h"
+#include "net/QuillonRoomSocket.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ public:
 // (list rows, chat lines, message boxes, title, game buttons) through the
 // window interface, and offers the send operations that the window, the
 // dialogs and the game feedback use. Runs on the main thread.
-class LobbySession : public MatchClientSocket {
+class LobbySession : public QuillonRoomSocket {
 public:
     // Chat entry kinds.
     static constexpr int kPublic = 0;
@@ -38,11 +38,6 @@ public:
     ~LobbySession() override;
 
     int PacketProc(CPacket& packet) override;
-    // Rooms are QuillonRooms without owner: they never send themselves.
-    MatchRoom* CreateNewMatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
-                                  const char* password, std::uint16_t host,
-                                  std::uint16_t maxPlayers, std::uint32_t flags,
-                                  ClientSocket* owner) override;
 
     // Send operations: the own number as sender, queued and sent at once;
     // except SelectGame they do nothing while not connected. The SendIt

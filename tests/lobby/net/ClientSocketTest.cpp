@@ -1,9 +1,9 @@
 #include "LogCapture.h"
-#include "QuillonRoomSocket.h"
 #include "TestPeer.h"
 #include "lobby/SilentListener.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
+#include "net/QuillonRoomSocket.h"
 #include "platform/PollDriver.h"
 
 #include <gtest/gtest.h>

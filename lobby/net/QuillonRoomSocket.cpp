@@ -1,12 +1,8 @@
-#include "QuillonRoomSocket.h"
+#include "net/QuillonRoomSocket.h"
 
 #include "net/QuillonRoom.h"
 
 #include <memory>
-
-QuillonRoomSocket::~QuillonRoomSocket() {
-    Reset();
-}
 
 MatchRoom* QuillonRoomSocket::CreateNewMatchRoom(std::uint16_t number, std::uint8_t type,
                                                  const char* name, const char* password,
