@@ -349,88 +349,98 @@ void TestControl::clickRow(int x, int y, std::uint32_t button, int times) {
 
 std::function<void()> TestControl::widgetAction(const QString& verb, const QString& argument,
                                                 QString& error) {
-    const QWidget* main = &m_shell->window();
-    if (verb == "menu") {
-        QMenu* menu = openWindowOf<QMenu>(main);
-        if (menu && argument == "none")
-            return [menu = QPointer<QMenu>(menu)] {
-                if (menu)
-                    sendKey(menu, Qt::Key_Escape, QString());
-            };
-        QAction* chosen = nullptr;
-        for (QAction* a : menu ? menu->actions() : QList<QAction*>())
-            if (!a->isSeparator() && a->data().toString() == argument)
-                chosen = a;
-        if (!chosen || !chosen->isEnabled()) {
-            error = chosen ? "disabled menu entry " + argument : "no menu entry " + argument;
-            return nullptr;
-        }
-        return [menu = QPointer<QMenu>(menu), chosen] {
-            if (!menu)
-                return;
-            menu->setActiveAction(chosen);
-            sendKey(menu, Qt::Key_Return, QString());
-        };
-    }
-    if (verb == "answer") {
-        static const QHash<QString, QMessageBox::StandardButton> buttons = {
-            {"yes", QMessageBox::Yes}, {"no", QMessageBox::No}, {"ok", QMessageBox::Ok}};
-        QMessageBox* box = openWindowOf<QMessageBox>(main);
-        QAbstractButton* button = box ? box->button(buttons.value(argument)) : nullptr;
-        if (!button) {
-            error = "no question with the answer " + argument;
-            return nullptr;
-        }
-        return [button = QPointer<QAbstractButton>(button)] {
-            if (button)
-                button->click();
-        };
-    }
+    if (verb == "menu")
+        return menuAction(argument, error);
+    if (verb == "answer")
+        return answerAction(argument, error);
+    if (verb != "press" && verb != "set")
+        return nullptr;
     const qsizetype blank = argument.indexOf(QLatin1Char(' '));
     const QString name = verb == "set" ? argument.left(blank) : argument;
-    const QString value = blank < 0 ? QString() : argument.mid(blank + 1);
-    QWidget* control = findControl(main, name);
+    QWidget* control = findControl(&m_shell->window(), name);
     if (!control || !control->isEnabled()) {
         error = "no enabled control " + name;
         return nullptr;
     }
-    if (verb == "press") {
-        auto* button = qobject_cast<QAbstractButton*>(control);
-        if (!button) {
-            error = name + " is no button";
-            return nullptr;
-        }
-        return [button = QPointer<QAbstractButton>(button)] {
-            if (button)
-                button->click();
-        };
+    if (verb == "set") {
+        // Filling a field changes nothing else, so it happens at once and
+        // the next command sees it.
+        error = setControl(*control, blank < 0 ? QString() : argument.mid(blank + 1));
+        return error.isEmpty() ? std::function<void()>([] {}) : nullptr;
     }
-    if (verb != "set")
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button) {
+        error = name + " is no button";
         return nullptr;
-    // Filling a field changes nothing else, so it happens at once and the
-    // next command sees it.
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    }
+    return [button = QPointer<QAbstractButton>(button)] {
+        if (button)
+            button->click();
+    };
+}
+
+std::function<void()> TestControl::menuAction(const QString& command, QString& error) {
+    QMenu* menu = openWindowOf<QMenu>(&m_shell->window());
+    if (menu && command == "none")
+        return [menu = QPointer<QMenu>(menu)] {
+            if (menu)
+                sendKey(menu, Qt::Key_Escape, QString());
+        };
+    QAction* chosen = nullptr;
+    for (QAction* a : menu ? menu->actions() : QList<QAction*>())
+        if (!a->isSeparator() && a->data().toString() == command)
+            chosen = a;
+    if (!chosen || !chosen->isEnabled()) {
+        error = chosen ? "disabled menu entry " + command : "no menu entry " + command;
+        return nullptr;
+    }
+    // Chosen as by the keyboard, so the menu's own loop returns the entry.
+    return [menu = QPointer<QMenu>(menu), chosen] {
+        if (!menu)
+            return;
+        menu->setActiveAction(chosen);
+        sendKey(menu, Qt::Key_Return, QString());
+    };
+}
+
+std::function<void()> TestControl::answerAction(const QString& answer, QString& error) {
+    static const QHash<QString, QMessageBox::StandardButton> buttons = {
+        {"yes", QMessageBox::Yes}, {"no", QMessageBox::No}, {"ok", QMessageBox::Ok}};
+    QMessageBox* box = openWindowOf<QMessageBox>(&m_shell->window());
+    QAbstractButton* button = box ? box->button(buttons.value(answer)) : nullptr;
+    if (!button) {
+        error = "no question with the answer " + answer;
+        return nullptr;
+    }
+    return [button = QPointer<QAbstractButton>(button)] {
+        if (button)
+            button->click();
+    };
+}
+
+QString TestControl::setControl(QWidget& control, const QString& value) {
+    if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
         edit->clear();
         edit->insert(value); // through the field's validator, as typing is
-    } else if (auto* text = qobject_cast<QTextEdit*>(control)) {
+    } else if (auto* text = qobject_cast<QTextEdit*>(&control)) {
         text->setPlainText(value);
-    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    } else if (auto* combo = qobject_cast<QComboBox*>(&control)) {
         const int index = combo->findText(value, Qt::MatchContains);
         if (index >= 0)
             combo->setCurrentIndex(index);
         else if (combo->isEditable())
             combo->setEditText(value);
         else
-            error = "no entry " + value;
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control);
+            return "no entry " + value;
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&control);
                button && button->isCheckable()) {
         button->setChecked(value == "1");
-    } else if (auto* slider = qobject_cast<QAbstractSlider*>(control)) {
+    } else if (auto* slider = qobject_cast<QAbstractSlider*>(&control)) {
         slider->setValue(value.toInt());
     } else {
-        error = name + " takes no value";
+        return control.objectName() + " takes no value";
     }
-    return error.isEmpty() ? std::function<void()>([] {}) : nullptr;
+    return QString();
 }
 
 void TestControl::clickAt(int x, int y, std::uint32_t button, int times) {

@@ -56,6 +56,10 @@ private:
     std::function<void()> listAction(const QString& verb, const QString& argument, QString& error);
     std::function<void()> widgetAction(const QString& verb, const QString& argument,
                                        QString& error);
+    std::function<void()> menuAction(const QString& command, QString& error);
+    std::function<void()> answerAction(const QString& answer, QString& error);
+    // Fills a dialog's control; answers what went wrong, or nothing.
+    static QString setControl(QWidget& control, const QString& value);
     QJsonObject state() const;
     QJsonObject chat() const;
     QJsonObject list(const QString& name) const;
