@@ -1,33 +1,13 @@
 #include "app/dispatch/Dispatcher.h"
 
 #include "FakeShellHost.h"
+#include "QuietSkinHost.h"
 #include "skin/InputLine.h"
 #include "skin/SkinContext.h"
-#include "skin/SkinHost.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class NullSkinHost : public SkinHost {
-public:
-    void dispatch(const ElementEvent&) override {}
-    std::string text(const std::string& key) override { return key; }
-    std::uint32_t tickCount() override { return 0; }
-    void playSound(const std::string&) override {}
-    void setClientSize(int, int) override {}
-    void applyRegion(const WindowRegion*) override {}
-    void clientToScreen(int&, int&) override {}
-    void createTooltip() override {}
-    void setTooltipFont(const std::string&, int) override {}
-    void setTooltipColor(std::uint32_t) override {}
-    void setTooltipText(const std::string&) override {}
-    void tooltipTextExtent(const std::string&, int& w, int& h) override { w = h = 0; }
-    void moveTooltip(int, int) override {}
-    void resizeTooltip(int, int) override {}
-    void showTooltip() override {}
-    void hideTooltip() override {}
-};
 
 using Calls = std::vector<std::string>;
 
@@ -73,7 +53,7 @@ protected:
         return run(ElementEvent::DoubleClick, list, item);
     }
 
-    NullSkinHost skinHost;
+    QuietSkinHost skinHost;
     SkinContext context{skinHost};
     std::vector<std::unique_ptr<Element>> elements;
     FakeShellHost host;
