@@ -1,14 +1,12 @@
 // morvex-cli as a program against a real morvex-server, with players of the
 // command-line client's session layer in this process as its peers.
 #include "CliSession.h"
+#include "ServerLobby.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestData.h"
-#include "log/Log.h"
-#include "platform/PollDriver.h"
 
 #include <algorithm>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,21 +30,17 @@ struct Player {
     }
 };
 
-class CliProgram : public ::testing::Test {
+class CliProgram : public ServerLobby<Player> {
 protected:
     void SetUp() override {
-        SetLogDirectory(dir.path());
-        server = std::make_unique<ServerProcess>(dir.path());
-        ASSERT_NE(server->Port(), 0);
+        ServerLobby::SetUp();
+        StartServer();
     }
 
     // A player whose login has not yet been answered, or (`wait`) is done.
     Player& Connect(const std::string& name, bool wait = true) {
-        players.push_back(std::make_unique<Player>());
-        Player& p = *players.back();
-        p.session.Set(&driver, 0);
-        p.session.SetIdentity(name.c_str(), 0);
-        EXPECT_EQ(p.session.StartClient("127.0.0.1", server->Port(), 31, 1), 1);
+        Player& p = NewPlayer();
+        Login(p, name);
         if (wait) {
             EXPECT_TRUE(Until([&] { return p.session.LoggedIn(); })) << name;
         }
@@ -62,22 +56,7 @@ protected:
             true);
     }
 
-    template <typename Done> bool Until(Done done, double seconds = 10) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            driver.RunOnce(10);
-        }
-        return true;
-    }
-
-    testsupport::TempDir dir;
     testsupport::TempDir cliData;
-    platform::PollDriver driver;
-    std::unique_ptr<ServerProcess> server;
-    std::vector<std::unique_ptr<Player>> players;
 };
 
 } // namespace

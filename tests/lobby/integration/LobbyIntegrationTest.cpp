@@ -3,17 +3,15 @@
 // this process on one poll driver; their event lines are what morvex-cli
 // prints.
 #include "CliSession.h"
+#include "ServerLobby.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestData.h"
-#include "log/Log.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
-#include "platform/PollDriver.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -37,21 +35,11 @@ struct Player {
     }
 };
 
-class Lobby : public ::testing::Test {
+class Lobby : public ServerLobby<Player> {
 protected:
-    void SetUp() override { SetLogDirectory(dir.path()); }
-
-    void Start(const std::vector<std::string>& extra = {}) {
-        server = std::make_unique<ServerProcess>(dir.path(), extra);
-        ASSERT_NE(server->Port(), 0);
-    }
-
     Player& Connect(const std::string& name) {
-        players.push_back(std::make_unique<Player>());
-        Player& p = *players.back();
-        p.session.Set(&driver, 0);
-        p.session.SetIdentity(name.c_str(), 0);
-        EXPECT_EQ(p.session.StartClient("127.0.0.1", server->Port(), 31, 1), 1);
+        Player& p = NewPlayer();
+        Login(p, name);
         EXPECT_TRUE(Until([&] {
             return p.Number() && p.Count("SELECT " + std::to_string(p.Number()) + " 1");
         })) << name
@@ -59,16 +47,6 @@ protected:
         return p;
     }
 
-    template <typename Done> bool Until(Done done, double seconds = 10) {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            driver.RunOnce(10);
-        }
-        return true;
-    }
     // A connection of the test's own, outside the client library.
     int RawConnection() {
         const int raw = socket(AF_INET, SOCK_STREAM, 0);
@@ -92,17 +70,12 @@ protected:
     bool Sees(Player& p, const std::string& line, std::size_t times = 1) {
         return Until([&] { return p.Count(line) >= times; });
     }
-
-    testsupport::TempDir dir;
-    platform::PollDriver driver;
-    std::unique_ptr<ServerProcess> server;
-    std::vector<std::unique_ptr<Player>> players;
 };
 
 } // namespace
 
 TEST_F(Lobby, ChatAndRoomsThroughTheServer) {
-    Start({"--name", "Hafen"});
+    StartServer({"--name", "Hafen"});
     Player& alice = Connect("alice");
     Player& bob = Connect("bob");
     Player& carol = Connect("carol");
@@ -137,7 +110,7 @@ TEST_F(Lobby, ChatAndRoomsThroughTheServer) {
 }
 
 TEST_F(Lobby, GamesDeniedJoinsWaitingListAndStart) {
-    Start();
+    StartServer();
     Player& host = Connect("host");
     Player& bob = Connect("bob");
     Player& carol = Connect("carol");
@@ -182,7 +155,7 @@ TEST_F(Lobby, GamesDeniedJoinsWaitingListAndStart) {
 }
 
 TEST_F(Lobby, LargeTransfersAndOutputOverSeveralBundles) {
-    Start({"--chat-burst", "200"});
+    StartServer({"--chat-burst", "200"});
     Player& alice = Connect("alice");
     Player& bob = Connect("bob");
     alice.Do("game 7 0 Lang");
@@ -219,7 +192,7 @@ TEST_F(Lobby, LargeTransfersAndOutputOverSeveralBundles) {
 }
 
 TEST_F(Lobby, VanishingAndMalformedClientsLeaveOthersUntouched) {
-    Start();
+    StartServer();
     Player& alice = Connect("alice");
     Player& bob = Connect("bob");
     bob.session.StopClient(); // resets the connection at once
@@ -244,7 +217,7 @@ TEST_F(Lobby, VanishingAndMalformedClientsLeaveOthersUntouched) {
 }
 
 TEST_F(Lobby, CommandLineClientAndServerLifecycle) {
-    Start({"--max-per-address", "2"});
+    StartServer({"--max-per-address", "2"});
     const std::string bin = testsupport::BinDir().string();
     const std::string at = "127.0.0.1:" + std::to_string(server->Port());
     testsupport::TempDir data;
@@ -283,7 +256,7 @@ TEST_F(Lobby, CommandLineClientAndServerLifecycle) {
 }
 
 TEST_F(Lobby, FloodingClientIsDroppedAndTheOthersServed) {
-    Start();
+    StartServer();
     Player& alice = Connect("alice");
     Player& bob = Connect("bob");
 
@@ -318,7 +291,7 @@ TEST_F(Lobby, FloodingClientIsDroppedAndTheOthersServed) {
 TEST_F(Lobby, HangUpReadsTheConfigurationFileAgain) {
     const auto conf = dir / "server.conf";
     std::ofstream(conf) << "name = Erste\nmax-per-address = 5\n";
-    Start({"--config", conf.string()});
+    StartServer({"--config", conf.string()});
     Player& alice = Connect("alice");
     EXPECT_EQ(alice.Count("ROOM 1 0 0 0x8000000d Erste"), 1u);
     const auto logged = [&](const std::string& part) {
