@@ -309,8 +309,6 @@ std::function<void()> TestControl::action(const QString& verb, const QString& ar
         };
     if (verb == "key" && argument == "return")
         return [window] { sendKey(window, Qt::Key_Return, QStringLiteral("\r")); };
-    if (verb == "close")
-        return [window] { window->close(); };
     return widgetAction(verb, argument, error);
 }
 

@@ -26,7 +26,7 @@ class QWidget;
 // them open a modal dialog or menu): click ELEMENT, rowclick LIST ITEM,
 // dblclick LIST ITEM, rightclick LIST ITEM, type TEXT, key return, menu
 // COMMAND (or none: closes the menu), set WIDGET VALUE (at once), press
-// WIDGET, answer yes|no|ok, close.
+// WIDGET, answer yes|no|ok.
 class TestControl : public QObject {
 public:
     static constexpr const char* kVariable = "MORVEX_TEST_CONTROL";

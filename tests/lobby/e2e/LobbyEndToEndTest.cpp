@@ -112,8 +112,8 @@ protected:
         ASSERT_TRUE(p.Do("answer yes"));
     }
 
-    void LeaveWithTheCloseQuestion(MorvexProgram& p, const std::string& how) {
-        ASSERT_TRUE(p.Do(how));
+    void LeaveWithTheCloseQuestion(MorvexProgram& p) {
+        ASSERT_TRUE(p.Do("click quit"));
         const QJsonObject question = p.AwaitWindow("QMessageBox");
         EXPECT_EQ(question["text"].toString(), Q(DemoText("ExitText")));
         ASSERT_TRUE(p.Do("answer yes"));
@@ -298,10 +298,14 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     }
 
     // Leaving asks first; the ignore list is kept in the local file.
-    LeaveWithTheCloseQuestion(*anna, "click quit");
-    LeaveWithTheCloseQuestion(*ben, "close");
+    LeaveWithTheCloseQuestion(*anna);
     EXPECT_NE(testsupport::ReadText(anna->Data() / "local.inf").find("\"Ben\""), std::string::npos)
         << testsupport::ReadText(anna->Data() / "local.inf");
+    // Refusing to connect again ends the program without the close question.
+    ASSERT_EQ(restarted->Stop(SIGTERM), 0);
+    ASSERT_FALSE(ben->AwaitWindow("QMessageBox").isEmpty()) << "no reconnect question";
+    ASSERT_TRUE(ben->Do("answer no"));
+    EXPECT_EQ(ben->WaitExit(), 0) << ben->Describe();
 }
 
 } // namespace
