@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "LoggingTest.h"
 #include "gfx/CNUVImage.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/NUVGfxPalette.h"
@@ -7,7 +7,6 @@
 
 namespace {
 
-using gfxtest::LogCapture;
 using Bytes = std::vector<std::uint8_t>;
 
 // A 15-bit picture from rows of pixel words.
@@ -52,7 +51,7 @@ std::vector<std::vector<std::uint32_t>> PageRows(const CNUVWinGPage& page) {
 
 using Rows = std::vector<std::vector<std::uint32_t>>;
 
-class ImageTest : public LogCapture {};
+class ImageTest : public LoggingTest {};
 
 // ---- run lists ----------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "BmpMaker.h"
 #include "GifMaker.h"
-#include "LogCapture.h"
+#include "TempDir.h"
+#include "TestData.h"
 #include "gfx/BmpLoader.h"
 #include "gfx/GifLoader.h"
 #include "gfx/JpegLoader.h"
@@ -8,8 +9,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <gif_lib.h>
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <random>
 
@@ -18,7 +21,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using gfxtest::BmpRecipe;
 using gfxtest::GifRecipe;
-using gfxtest::LogCapture;
 using gfxtest::MakeBmp;
 using gfxtest::MakeGif;
 

@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "LoggingTest.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/PageWindow.h"
 
@@ -7,7 +7,6 @@
 
 namespace {
 
-using gfxtest::LogCapture;
 using Points = std::set<std::pair<int, int>>;
 
 // Every pixel of the page that is not 0.
@@ -20,7 +19,7 @@ Points Drawn(const CNUVWinGPage& page) {
     return points;
 }
 
-class PageTest : public LogCapture {};
+class PageTest : public LoggingTest {};
 
 TEST_F(PageTest, CreateGivesFormatPitchAndZeroPixels) {
     struct Case {
