@@ -4,7 +4,7 @@
 
 #include "ModelTestSupport.h"
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ModelTest {
 protected:
     void SetUp() override {
         LoadEditorStrings(testsupport::TestDataDir() / "editor/controllers/strings.dat");
@@ -12,10 +12,6 @@ protected:
         doc.SetTownCount(kNewMapTownCount, false);
     }
 
-    void Place(int town, TownType type) {
-        doc.SetTownType(town, type);
-        doc.PlaceTown(town);
-    }
     // Towns first..first+n-1 of one type.
     void PlaceRun(int first, int n, TownType type) {
         for (int t = first; t < first + n; ++t)
@@ -24,11 +20,4 @@ protected:
     void Produce(int town, int good, ProductionKind kind) {
         ASSERT_EQ(doc.AddProduction(town, good, kind), AddProductionResult::Added);
     }
-    void ExpectValid() {
-        const auto broken = ValidateMap(doc.State());
-        EXPECT_TRUE(broken.empty()) << broken.front();
-    }
-
-    RecordingPrompter prompter;
-    CTessaroDoc doc{prompter};
 };
