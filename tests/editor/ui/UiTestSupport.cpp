@@ -5,18 +5,9 @@
 
 #include <QApplication>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
 QApplication& TestApp() {
     return *static_cast<QApplication*>(QApplication::instance());
-}
-
-// The application object must outlive every widget and go before the
-// program's static objects, so it lives in main.
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
 
 std::filesystem::path DemoEditorDir() {

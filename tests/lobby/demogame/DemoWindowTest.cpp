@@ -70,10 +70,3 @@ TEST_F(DemoWindowTest, ClientCannotStartAndSaysWhenNoLobbyListens) {
 }
 
 } // namespace
-
-// The application object must outlive every widget, so it lives in main.
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

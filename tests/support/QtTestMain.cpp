@@ -1,5 +1,5 @@
-// The Qt tests' main: one application object that lives on main's stack,
-// so it goes before the library's own objects at exit.
+// The Qt tests' main: the application object must outlive every widget and
+// go before the program's static objects, so it lives on main's stack.
 #include <QApplication>
 #include <gtest/gtest.h>
 
