@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 #include "TestData.h"
+#include "lobby/Loopback.h"
 #include "log/Log.h"
 #include "platform/PollDriver.h"
 #include "platform/feedback/FeedbackClient.h"
@@ -99,20 +100,6 @@ TEST_F(FeedbackListenerTest, OversizedMessageIsDroppedAndTheStreamGoesOn) {
               std::string::npos);
 }
 
-// A raw connection, to send what a well-behaved client would not.
-int RawConnect(std::uint16_t port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // True when the listener has closed the connection (read gives end of stream).
 bool ClosedByPeer(int fd) {
     pollfd entry{fd, POLLIN, 0};
@@ -132,7 +119,7 @@ TEST_F(FeedbackListenerTest, ConnectionWithoutTheTokenIsClosedAtOnce) {
 
     const std::string wrongFirstByte = (oldToken[0] == 'a' ? "b" : "a") + oldToken.substr(1);
     for (const std::string& token : {oldToken, wrongFirstByte}) {
-        int fd = RawConnect(m_listener.port());
+        int fd = ConnectLoopback(m_listener.port());
         ASSERT_GE(fd, 0);
         // Token and a framed "QUIT" in one write: nothing of it may arrive.
         std::string stream = token + std::string("\5\0\0\0QUIT\0", 9);
@@ -141,7 +128,7 @@ TEST_F(FeedbackListenerTest, ConnectionWithoutTheTokenIsClosedAtOnce) {
         ::close(fd);
     }
     // A wrong first byte is enough: the rest of the token is not waited for.
-    int fd = RawConnect(m_listener.port());
+    int fd = ConnectLoopback(m_listener.port());
     ASSERT_EQ(::send(fd, "!", 1, 0), 1);
     EXPECT_TRUE(ServeUntil([&] { return ClosedByPeer(fd); }));
     ::close(fd);

@@ -7,6 +7,7 @@
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestData.h"
+#include "lobby/Loopback.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
 
@@ -48,18 +49,7 @@ protected:
     }
 
     // A connection of the test's own, outside the client library.
-    int RawConnection() {
-        const int raw = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(server->Port());
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(raw, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            close(raw);
-            return -1;
-        }
-        return raw;
-    }
+    int RawConnection() { return ConnectLoopback(server->Port()); }
     // Reads until the server has closed the connection.
     static void WaitForClose(int raw) {
         char sink[4096];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lobby/Loopback.h"
+
 #include <arpa/inet.h>
 #include <cstdint>
 #include <netinet/in.h>
@@ -12,15 +14,8 @@
 class TestPeer {
 public:
     TestPeer() {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_listen = BindLoopback(m_port);
         ::listen(m_listen, 4);
-        socklen_t size = sizeof address;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
     }
     ~TestPeer() {
         if (m_peer >= 0)

@@ -55,17 +55,11 @@ TEST(SocketsTest, ConnectWithATimeLimit) {
         int error; // 0: connected
     };
     // A listener with room in its queue answers.
-    const int live = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(live, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    std::uint16_t livePort = 0;
+    const int live = BindLoopback(livePort);
     ::listen(live, 4);
-    socklen_t size = sizeof address;
-    ::getsockname(live, reinterpret_cast<sockaddr*>(&address), &size);
-    for (const Case c :
-         {Case{ntohs(address.sin_port), 0}, Case{UnusedLoopbackPort(), platform::kWsaEconnrefused},
-          Case{silent.Port(), platform::kWsaEtimedout}}) {
+    for (const Case c : {Case{livePort, 0}, Case{UnusedLoopbackPort(), platform::kWsaEconnrefused},
+                         Case{silent.Port(), platform::kWsaEtimedout}}) {
         const platform::SocketHandle socket = platform::CreateTcpSocket();
         const int result = platform::Connect(socket, htonl(INADDR_LOOPBACK), c.port, 300);
         if (c.error == 0) {

@@ -2,6 +2,7 @@
 // scripted peer for what the server never sends.
 #include "SessionLobby.h"
 #include "app/session/FillText.h"
+#include "lobby/Loopback.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
 
@@ -193,15 +194,8 @@ TEST_F(SessionLobby, RoomsCountsRefusalsAndGameInformation) {
 class ScriptedPeer {
 public:
     ScriptedPeer() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_listener = BindLoopback(m_port);
         listen(m_listener, 1);
-        socklen_t length = sizeof address;
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
     }
     ~ScriptedPeer() {
         if (m_peer >= 0)

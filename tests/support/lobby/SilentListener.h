@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Loopback.h"
+
 #include <arpa/inet.h>
 #include <cstdint>
 #include <fcntl.h>
@@ -15,15 +17,9 @@
 class SilentListener {
 public:
     SilentListener() {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        m_listen = BindLoopback(m_port);
         ::listen(m_listen, 0);
-        socklen_t size = sizeof address;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
+        const sockaddr_in address = LoopbackAddress(m_port);
         // Connects until one is no longer answered: from then on the queue
         // is full.
         for (int i = 0; i < 8 && !m_full; ++i)
@@ -58,13 +54,7 @@ private:
 
 // A loopback port that nobody listens on: a connect to it is refused.
 inline std::uint16_t UnusedLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    std::uint16_t port = 0;
+    ::close(BindLoopback(port));
+    return port;
 }
