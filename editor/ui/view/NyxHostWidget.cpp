@@ -1,9 +1,52 @@
 #include "NyxHostWidget.h"
 
+#include "RowCopy.h"
+
 #include <QImage>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
+
+namespace {
+
+// Puts a frame shown 1:1 straight into a raster backing store, rows copied
+// with streaming stores; drawImage would do the same copy with ordinary
+// stores, which first read the whole destination in. Only where the result
+// is exactly drawImage's (an opaque 32-bit copy, no scaling, nothing clipped
+// away); false leaves the frame to drawImage.
+bool CopyIntoRasterTarget(const QImage& frame, QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice() ||
+        engine->paintDevice()->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(engine->paintDevice());
+    const QImage::Format format = target->format();
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) ||
+        frame.format() != QImage::Format_RGB32 || !target->isDetached())
+        return false;
+    if (painter.hasClipping() || painter.opacity() != 1.0 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxTranslate ||
+        transform.dx() != std::floor(transform.dx()) ||
+        transform.dy() != std::floor(transform.dy()))
+        return false;
+    const QRect area =
+        QRect(QPoint(0, 0), frame.size())
+            .translated(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    const QRegion clip = engine->systemClip();
+    if (!target->rect().contains(area) || clip.isEmpty() || clip.intersected(area) != QRegion(area))
+        return false;
+    CopyRowsStreaming(target->bits() + area.y() * target->bytesPerLine() + area.x() * 4,
+                      target->bytesPerLine(), frame.constBits(), frame.bytesPerLine(),
+                      static_cast<std::size_t>(frame.width()) * 4,
+                      static_cast<std::size_t>(frame.height()));
+    return true;
+}
+
+} // namespace
 
 NyxHostWidget::NyxHostWidget(QWidget* parent) : QWidget(parent) {
     m_host = NyxHostWindow{&NyxHostWidget::Present, this};
@@ -58,9 +101,10 @@ void NyxHostWidget::ShowFrame(const QImage& frame, QPainter& painter) {
     if (scale != ratio)
         target.setSize(target.size() * (scale / ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (target.size() == QSizeF(frame.size()))
-        painter.drawImage(QPointF(0, 0), frame);
-    else
+    if (target.size() == QSizeF(frame.size())) {
+        if (!CopyIntoRasterTarget(frame, painter))
+            painter.drawImage(QPointF(0, 0), frame);
+    } else
         painter.drawImage(target, frame);
     // What the frame leaves uncovered (a widget that grew since the frame
     // was drawn, or a fractional pixel ratio) stays black like the map's

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
@@ -64,6 +65,40 @@ TEST_F(NyxHostWidgetTest, AFramePresentedOutsideAPaintIsShownAtOnceWhenVisible) 
     const int before = widget->PresentedFrames();
     DrawFrame(0xFF000080u);
     EXPECT_EQ(widget->PresentedFrames(), before + 1);
+}
+
+// A frame presented to a visible widget lands in the window's backing store
+// pixel for pixel, at the widget's place in the window, and nothing around
+// it changes. The frame's rows are longer than its width, as the library's
+// are when it shows part of a larger picture.
+TEST(NyxHostWidgetBackingStore, HoldsThePresentedFrameExactlyAtTheWidgetsPlace) {
+    TestApp();
+    QWidget window;
+    window.resize(90, 70);
+    window.setStyleSheet("background: #123456");
+    auto* view = new NyxHostWidget(&window);
+    view->setGeometry(11, 7, 37, 29);
+    const int width = 37, height = 29, stride = 45;
+    std::vector<uint32_t> pixels(size_t(stride) * height);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    NyxHostWindow* host = view->HostHandle();
+    view->SetFrameSource(
+        [&] { host->present(host->context, pixels.data(), width, height, stride); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    view->repaint();
+    QPaintDevice* device = window.backingStore()->paintDevice();
+    ASSERT_EQ(device->devType(), QInternal::Image);
+    const QImage& stored = *static_cast<QImage*>(device);
+    if (stored.devicePixelRatio() != 1.0)
+        GTEST_SKIP() << "frames are scaled on this screen";
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(stored.pixel(11 + x, 7 + y), pixels[size_t(y) * stride + x]) << x << "," << y;
+    const QRgb around = stored.pixel(5, 5);
+    for (QPoint p : {QPoint(10, 7), QPoint(48, 7), QPoint(11, 6), QPoint(11, 36)})
+        EXPECT_EQ(stored.pixel(p), around) << p.x() << "," << p.y();
 }
 
 TEST_F(NyxHostWidgetTest, WithoutAFrameSourceNothingIsDrawnThroughTheLibrary) {
