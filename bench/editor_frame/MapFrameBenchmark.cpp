@@ -7,6 +7,7 @@
 // Target: the whole frame, presenting included, at most 2.5 × memcpy.
 #include "CTessaroDoc.h"
 #include "EditorStrings.h"
+#include "FramePeer.h"
 #include "MapFrame.h"
 #include "NyxBinding.h"
 #include "NyxHostWidget.h"
@@ -35,13 +36,7 @@ public:
 };
 
 void MemcpyFrame(benchmark::State& state) {
-    std::vector<uint32_t> source(size_t(kWidth) * kHeight, 7), dest(source.size());
-    for (auto _ : state) {
-        std::memcpy(dest.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(dest.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+    MemcpyOfFrame(state, kWidth, kHeight);
 }
 BENCHMARK(MemcpyFrame)->Unit(benchmark::kMicrosecond);
 

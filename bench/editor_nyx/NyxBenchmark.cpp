@@ -1,6 +1,7 @@
 // Figures of the graphics library: a full-frame bitmap copy against memcpy
 // of the same bytes, and text drawing in glyphs per second. No target of
 // their own: the frame target is the whole map frame's (bench/editor_frame).
+#include "FramePeer.h"
 #include "NyxApi.h"
 #include "Raster.h"
 
@@ -25,13 +26,7 @@ nyx::Picture MapPicture() {
 }
 
 void MemcpyFrame(benchmark::State& state) {
-    std::vector<uint32_t> source(size_t(kWidth) * kHeight, 1), dest(source.size());
-    for (auto _ : state) {
-        std::memcpy(dest.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(dest.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+    MemcpyOfFrame(state, kWidth, kHeight);
 }
 BENCHMARK(MemcpyFrame);
 

@@ -7,6 +7,7 @@
 #include "CTessaroDoc.h"
 #include "CTessaroView.h"
 #include "FrameDialogs.h"
+#include "FramePeer.h"
 #include "Prompter.h"
 #include "RandomDistribution.h"
 #include "RandomSource.h"
@@ -77,13 +78,7 @@ Setup& TheSetup() {
 }
 
 void MemcpyFrame(benchmark::State& state) {
-    std::vector<uint32_t> source(size_t(kWidth) * kHeight, 7), dest(source.size());
-    for (auto _ : state) {
-        std::memcpy(dest.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(dest.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+    MemcpyOfFrame(state, kWidth, kHeight);
 }
 BENCHMARK(MemcpyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -111,9 +111,9 @@ void fill(Skin& skin) {
 }
 
 // One step as the timer runs it: the logic step (the polled hit test) and
-// the draw, then the window's paint of the page (synchronous repaint).
-void BM_FixedStepDrawPresent(benchmark::State& state) {
-    int serial = 0;
+// the draw, then, when presenting, the window's paint of the page
+// (synchronous repaint).
+void runFixedStep(benchmark::State& state, int serial, bool present) {
     auto shell = loggedIn(serial);
     if (!shell) {
         state.SkipWithError("no login");
@@ -123,25 +123,20 @@ void BM_FixedStepDrawPresent(benchmark::State& state) {
     for (auto _ : state) {
         shell->skin().hitTest(320, 240, 0, 0);
         shell->draw();
-        shell->window().repaint();
+        if (present)
+            shell->window().repaint();
     }
+}
+
+void BM_FixedStepDrawPresent(benchmark::State& state) {
+    runFixedStep(state, 0, true);
 }
 BENCHMARK(BM_FixedStepDrawPresent)->Unit(benchmark::kMillisecond);
 
 // The peer: the same step without the window's paint, to show what the
 // present adds to the skin's own drawing.
 void BM_FixedStepDrawOnly(benchmark::State& state) {
-    int serial = 500;
-    auto shell = loggedIn(serial);
-    if (!shell) {
-        state.SkipWithError("no login");
-        return;
-    }
-    fill(shell->skin());
-    for (auto _ : state) {
-        shell->skin().hitTest(320, 240, 0, 0);
-        shell->draw();
-    }
+    runFixedStep(state, 500, false);
 }
 BENCHMARK(BM_FixedStepDrawOnly)->Unit(benchmark::kMillisecond);
 
