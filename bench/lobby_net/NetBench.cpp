@@ -5,7 +5,7 @@
 // in-game actions, departures and room ends. Chat is left out: only the
 // session layer above handles it. Target: at least 2 million packets per
 // second.
-#include "QuillonRoomSocket.h"
+#include "net/QuillonRoomSocket.h"
 #include "log/Log.h"
 #include "net/Packets.h"
 #include "platform/PollDriver.h"

@@ -4,7 +4,7 @@
 // Input: byte 0 = number k of cut sizes (0..15), the next k bytes the sizes
 // of the writes (1..256 each, reused in turn; 0 stands for 4096), the rest
 // is the stream the peer sends.
-#include "QuillonRoomSocket.h"
+#include "net/QuillonRoomSocket.h"
 #include "ScratchFolder.h"
 #include "log/Log.h"
 #include "platform/PollDriver.h"
