@@ -1,6 +1,7 @@
 #include "CliSession.h"
 
 #include "net/HugeData.h"
+#include "net/Limits.h"
 #include "net/Packets.h"
 #include "platform/LocaleText.h"
 
@@ -56,10 +57,48 @@ bool Fail(std::string& error, const std::string& why) {
     return false;
 }
 
+// A packet whose text is longer than its limit would go out with the text
+// empty; such a request is refused instead, and said so.
+bool Fits(const std::string& ansi, std::size_t limit, const char* what, std::string& error) {
+    if (ansi.size() <= limit)
+        return true;
+    return Fail(error, std::string(what) + " too long: " + std::to_string(ansi.size()) +
+                           " bytes, at most " + std::to_string(limit) + " fit in one packet");
+}
+
+// The bytes Windows-1252 leaves undefined: they would reach the locale as
+// C1 control characters.
+bool Undefined(unsigned char c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
 } // namespace
 
 std::span<const char* const> CliSession::CommandHelp() {
     return kCommandHelp;
+}
+
+std::string CliSession::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7F || Undefined(c)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else
+            out += ch;
+    }
+    return out;
 }
 
 void CliSession::Print(const char* format, ...) {
@@ -72,7 +111,7 @@ void CliSession::Print(const char* format, ...) {
 }
 
 void CliSession::PrintText(const char* prefix, const char* text) {
-    Print("%s%s", prefix, platform::LobbyToLocale(text ? text : "").c_str());
+    Print("%s%s", prefix, platform::LobbyToLocale(Escape(text ? text : "")).c_str());
 }
 
 int CliSession::PacketProc(CPacket& p) {
@@ -244,7 +283,10 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
         const std::string text = Rest(in);
         if (text.empty())
             return Fail(error, "usage: say TEXT (the text is empty)");
-        Send(CPacketMessage(own, platform::LocaleToLobby(text).c_str()));
+        const std::string ansi = platform::LocaleToLobby(text);
+        if (!Fits(ansi, limits::kMaxMessageText, "say: the text is", error))
+            return false;
+        Send(CPacketMessage(own, ansi.c_str()));
     } else if (verb == "msg") {
         if (!ReadNumber(in, 399, a))
             return Fail(error, "usage: msg N TEXT");
@@ -255,6 +297,8 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
         if (text.empty())
             return Fail(error, "usage: msg N TEXT (the text is empty)");
         const std::string ansi = platform::LocaleToLobby(text);
+        if (!Fits(ansi, limits::kMaxPrivateText, "msg: the text is", error))
+            return false;
         Send(CPacketPrivateMessage(own, static_cast<std::uint16_t>(a), ansi.c_str()));
         char prefix[32];
         std::snprintf(prefix, sizeof prefix, "PRIVATETO %lu ", a);
@@ -264,8 +308,11 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
             return Fail(error, "usage: " + verb + " ROOM [PASSWORD]");
         std::string password;
         in >> password;
+        const std::string ansi = platform::LocaleToLobby(password);
+        if (!Fits(ansi, limits::kMaxSelectPassword, (verb + ": the password is").c_str(), error))
+            return false;
         Send(CPacketGameSelect(own, static_cast<std::uint16_t>(a), verb == "wait" ? 1 : 0,
-                               platform::LocaleToLobby(password).c_str()));
+                               ansi.c_str()));
     } else if (verb == "game") {
         if (!ReadNumber(in, 255, a) || a == 0 || !ReadNumber(in, 399, b))
             return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (TYPE 1-255, MAX 0-399)");
@@ -278,14 +325,21 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
         }
         if (name.empty())
             return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (the name is empty)");
+        const std::string ansiName = platform::LocaleToLobby(name);
+        const std::string ansiPassword = platform::LocaleToLobby(password);
+        if (!Fits(ansiName + ansiPassword, limits::kMaxGameTexts,
+                  "game: the name and password together are", error))
+            return false;
         CreateMatchRoom(static_cast<std::uint8_t>(a), static_cast<std::uint16_t>(b),
-                        platform::LocaleToLobby(name).c_str(),
-                        platform::LocaleToLobby(password).c_str());
+                        ansiName.c_str(), ansiPassword.c_str());
     } else if (verb == "channel") {
         const std::string name = Rest(in);
         if (name.empty())
             return Fail(error, "usage: channel NAME (the name is empty)");
-        CreateMatchRoom(0, 0, platform::LocaleToLobby(name).c_str(), "");
+        const std::string ansi = platform::LocaleToLobby(name);
+        if (!Fits(ansi, limits::kMaxGameTexts, "channel: the name is", error))
+            return false;
+        CreateMatchRoom(0, 0, ansi.c_str(), "");
     } else if (verb == "away") {
         Client* me = FindClient(own);
         Send(CPacketAway(own, me && (me->GetStatus() & kClientAway) ? 0 : 0x10));

@@ -6,12 +6,14 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 // The command-line client's top handler layer: every event the server sends
 // becomes one line on the output, beginning with an upper-case word, before
 // the packet goes on to the library's layers. Texts are converted between
 // the lobby's code page and the user's locale and always come last on their
-// line.
+// line, with line breaks and other control characters escaped, so that one
+// event is always one line.
 //
 // Commands given before the login is complete (the own client entered its
 // first room) are kept and carried out in order once it is.
@@ -31,6 +33,11 @@ public:
     bool Command(const std::string& line, std::string& error);
     // The commands with their arguments, one line each, for help texts.
     static std::span<const char* const> CommandHelp();
+    // A text of the lobby's code page as it may stand on an output line: a
+    // backslash becomes "\\", line feed, carriage return and tab "\n", "\r",
+    // "\t", every other control character (and each byte the code page
+    // leaves undefined) "\xHH".
+    static std::string Escape(std::string_view text);
     bool QuitRequested() const { return m_quit; }
     bool LoggedIn() const { return m_loggedIn; }
     // The last server message: the reason when the server ends the session.

@@ -38,7 +38,10 @@ Options:
   --version             show the version
 
 Output lines (numbers in decimal, room status in hexadecimal with 0x, texts
-last and in the locale's character set):
+last and in the locale's character set). One event is always one line: in a
+text a backslash is written \\, a line feed \n, a carriage return \r, a tab
+\t, and every other control character as \x and two hexadecimal digits
+(\x1B for escape):
   INIT own version         the server's welcome: own client number, version
   JOIN n name              client n is present (the own client included)
   EXIT n                   client n has left
@@ -72,7 +75,11 @@ const char* kHelpEnd = R"(
 Commands given before the login is complete are kept and carried out in
 order once it is. A command that cannot be served (a private message to an
 unknown client, starting a game one does not host, an empty text) is
-reported on standard error; the client goes on.
+reported on standard error; the client goes on. A text must fit into one
+packet, counted in bytes of the lobby's code page: say at most 250, msg 248,
+a game's name and password together 244, a channel's name 244, a password
+of join or wait 247. A longer one is refused with a message on standard
+error and nothing is sent; it is never cut or split.
 
 Exit status: 0 after quit or end of input (the server is told goodbye),
 1 when the connection cannot be made, the server refuses the login (its
@@ -266,9 +273,10 @@ int main(int argc, char** argv) {
     }
     std::puts("CLOSED");
     if (!session.LoggedIn())
-        std::fprintf(stderr, "morvex-cli: login refused by %s%s%s\n", shown.c_str(),
-                     session.LastServerMessage().empty() ? "" : ": ",
-                     platform::LobbyToLocale(session.LastServerMessage()).c_str());
+        std::fprintf(
+            stderr, "morvex-cli: login refused by %s%s%s\n", shown.c_str(),
+            session.LastServerMessage().empty() ? "" : ": ",
+            platform::LobbyToLocale(CliSession::Escape(session.LastServerMessage())).c_str());
     else
         std::fprintf(stderr, "morvex-cli: the server %s ended the connection\n", shown.c_str());
     return 1;

@@ -5,6 +5,7 @@
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestData.h"
+#include "net/Packets.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -79,6 +80,19 @@ TEST_F(CliProgram, NamesAndTextsWithUmlautsArriveAsThemselves) {
     cli->Write("msg 1 \xe2\x82\xac 5\n");
     EXPECT_TRUE(cli->WaitForLine("PRIVATETO 1 \xe2\x82\xac 5", 10));
     EXPECT_TRUE(Until([&] { return anna.Saw("PRIVATE 2 \xe2\x82\xac 5"); }));
+}
+
+// Whatever a peer puts into a text, one event stays one output line.
+TEST_F(CliProgram, LineBreaksAndControlCharactersInTextsAreEscaped) {
+    Player& anna = Connect("Anna");
+    auto cli = Cli("Ben");
+    ASSERT_TRUE(cli->WaitForLine("SELECT 2 1", 10));
+    anna.session.Send(CPacketPrivateMessage(1, 2, "eins\nzwei\r\tC:\\x \x1b[2J\x81"));
+    EXPECT_TRUE(cli->WaitForLine("PRIVATE 1 eins\\nzwei\\r\\tC:\\\\x \\x1B[2J\\x81", 10));
+    anna.session.Send(CPacketMessage(1, "a\nb"));
+    EXPECT_TRUE(cli->WaitForLine("CHAT 1 a\\nb", 10));
+    for (const std::string& line : cli->Lines())
+        EXPECT_NE(line, "zwei") << "a text broke its line";
 }
 
 bool HasIpv6Loopback() {
@@ -183,6 +197,33 @@ TEST_F(CliProgram, RequestsThatCannotBeServedAndListings) {
     };
     for (const auto& c : refused)
         EXPECT_EQ(ben.Do(c.command), c.error) << c.command;
+
+    // Texts are counted in bytes of the code page: a euro sign is one. One
+    // byte more than fits is refused rather than sent as an empty text.
+    const std::string euro = "\xe2\x82\xac";
+    const struct {
+        std::string command;
+        std::string error;
+    } tooLong[] = {
+        {"say " + std::string(251, 'x'),
+         "say: the text is too long: 251 bytes, at most 250 fit in one packet"},
+        {"msg 1 " + std::string(249, 'x'),
+         "msg: the text is too long: 249 bytes, at most 248 fit in one packet"},
+        {"channel " + std::string(245, 'x'),
+         "channel: the name is too long: 245 bytes, at most 244 fit in one packet"},
+        {"game 3 4 -p pw " + std::string(243, 'x'), "game: the name and password together are "
+                                                    "too long: 245 bytes, at most 244 fit in "
+                                                    "one packet"},
+        {"join 1 " + std::string(248, 'x'),
+         "join: the password is too long: 248 bytes, at most 247 fit in one packet"},
+    };
+    for (const auto& c : tooLong)
+        EXPECT_EQ(ben.Do(c.command), c.error) << c.command.substr(0, 12);
+    std::string longest;
+    for (int i = 0; i < 250; ++i)
+        longest += euro;
+    EXPECT_EQ(ben.Do("say " + longest), "");
+    EXPECT_TRUE(Until([&] { return anna.Saw("CHAT 2 " + longest); }));
 
     EXPECT_EQ(ben.Do("Game 3 4 -p geheim Duell am Hafen"), "");
     EXPECT_TRUE(Until([&] { return anna.Saw("ROOM 2 3 4 0x80000003 Duell am Hafen"); }));
