@@ -1,5 +1,9 @@
 #include "app/config/RegistrySearch.h"
 
+#include "text/AsciiCase.h"
+
+#include <algorithm>
+
 namespace {
 
 // The size of the Windows buffers the recorded folder went through; a
@@ -29,7 +33,32 @@ std::optional<InstalledGame> Lookup(const GameEntry& game, GameRegistry& registr
     return InstalledGame{game.id, folder, game.executable};
 }
 
+bool IsNative(const InstalledGame& game) {
+    constexpr std::string_view exe = ".exe";
+    const std::string_view file = game.file;
+    return file.size() < exe.size() ||
+           !SameIgnoringCase(file.substr(file.size() - exe.size()), exe);
+}
+
+bool SameInstallation(const InstalledGame& a, const InstalledGame& b) {
+    return a.id == b.id && a.path == b.path && a.file == b.file;
+}
+
 } // namespace
+
+std::vector<InstalledGame> MergeSearchResult(const std::vector<InstalledGame>& before,
+                                             std::vector<InstalledGame> found) {
+    const std::size_t searched = found.size();
+    for (const InstalledGame& game : before) {
+        const auto foundEnd = found.begin() + static_cast<std::ptrdiff_t>(searched);
+        const bool again = std::any_of(found.begin(), foundEnd, [&](const InstalledGame& other) {
+            return SameInstallation(game, other);
+        });
+        if (IsNative(game) && !again)
+            found.push_back(game);
+    }
+    return found;
+}
 
 std::vector<InstalledGame> SearchInstalledGames(const std::vector<GameEntry>& games,
                                                 GameRegistry& registry,

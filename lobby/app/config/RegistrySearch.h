@@ -18,6 +18,14 @@ std::vector<InstalledGame> SearchInstalledGames(const std::vector<GameEntry>& ga
                                                 const std::atomic<bool>& cancel,
                                                 bool* complete = nullptr);
 
+// What a completed search leaves installed: the games it found, then every
+// game installed before that is a native program (no Windows ".exe"), in
+// its old order. A native game is not recorded in a Wine prefix's registry,
+// so the search cannot find it; dropping it would lose it for good. One the
+// search found again is kept once.
+std::vector<InstalledGame> MergeSearchResult(const std::vector<InstalledGame>& before,
+                                             std::vector<InstalledGame> found);
+
 // The search on a worker thread of its own, for the search dialog.
 class RegistrySearch {
 public:

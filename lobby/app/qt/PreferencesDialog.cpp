@@ -2,6 +2,7 @@
 
 #include "app/config/GameRegistry.h"
 #include "app/config/LobbyConfig.h"
+#include "app/config/RegistrySearch.h"
 #include "app/qt/QtText.h"
 #include "app/qt/RegistrySearchDialog.h"
 
@@ -63,7 +64,7 @@ void GamesPage::search() {
     dialog.exec();
     // A cancelled search saw only part of the games: the list stays.
     if (dialog.completed())
-        m_config.setInstalled(dialog.result());
+        m_config.setInstalled(MergeSearchResult(m_config.installed(), dialog.result()));
     refill();
     m_config.WriteLocalFile();
 }

@@ -133,9 +133,16 @@ TEST_F(DemoFilesTest, LoadWithoutAFallbackOrAnError) {
         EXPECT_TRUE(game.regBranch.starts_with("HKLM\\") || game.regBranch.starts_with("HKCU\\"));
         EXPECT_FALSE(game.regKey.empty());
     }
-    ASSERT_EQ(config.installed().size(), 2u);
-    EXPECT_TRUE(config.findGame(config.installed()[0].id));
-    EXPECT_EQ(config.ignored().size(), 1u);
+    // A new user's copy holds only what is really there: the demo game,
+    // which the build installs beside it, and nobody on the ignore list.
+    ASSERT_FALSE(config.installed().empty());
+    for (const InstalledGame& game : config.installed()) {
+        EXPECT_TRUE(config.findGame(game.id)) << game.id;
+        EXPECT_TRUE(std::filesystem::is_regular_file(testsupport::DemoDir() / "lobby" /
+                                                     (game.path + game.file)))
+            << game.path << game.file;
+    }
+    EXPECT_TRUE(config.ignored().empty());
 }
 
 TEST_F(DemoFilesTest, LocalFileIsWhatTheProgramWouldWrite) {

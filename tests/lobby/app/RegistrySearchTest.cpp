@@ -177,3 +177,34 @@ TEST(RegistrySearchRules, DestroyingARunningSearchCancelsIt) {
 }
 
 } // namespace
+
+namespace {
+
+// A native game (the demo game) is in no Wine registry: a search that does
+// not find it must not drop it. A Windows game it does not find is gone.
+TEST(RegistrySearchRules, NativeGamesOutliveASearchThatCannotFindThem) {
+    const InstalledGame oldWindows{1, "C:\\Old\\", "old.exe"};
+    const InstalledGame demo{3, "demogame/", "morvex-demo-game"};
+    const InstalledGame upper{4, "C:\\Games\\Four\\", "FOUR.EXE"};
+    const InstalledGame unix{7, "/opt/seven/", "seven"};
+    const InstalledGame found1{1, "C:\\Games\\One\\", "one.exe"};
+    const auto ids = [](const std::vector<InstalledGame>& games) {
+        std::vector<std::string> out;
+        for (const InstalledGame& g : games)
+            out.push_back(std::to_string(g.id) + " " + g.path + g.file);
+        return out;
+    };
+    struct Case {
+        std::vector<InstalledGame> before, found, after;
+    };
+    const Case cases[] = {
+        {{oldWindows, demo, upper}, {found1}, {found1, demo}},
+        {{demo, unix}, {unix}, {unix, demo}},
+        {{demo}, {}, {demo}},
+        {{}, {found1}, {found1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ids(MergeSearchResult(c.before, c.found)), ids(c.after));
+}
+
+} // namespace

@@ -40,6 +40,7 @@ protected:
   regbranch = "HKLM\Software\First" regkey = "Dir" maxplayer = 4 }
 Game { id = 2 name = "Second" executable = "second.exe"
   regbranch = "HKCU\Software\Second" regkey = "Dir" maxplayer = 0 }
+Game { id = 3 name = "Native" executable = "native-game" maxplayer = 2 }
 )");
         testsupport::WriteText(dir / "local.inf",
                                "Ignore { client = \"Zed\" }\nIgnore { client = \"Ben\" }\n");
@@ -64,7 +65,7 @@ TEST_F(PreferencesTest, PagesInOrder) {
     EXPECT_EQ(tabs->tabText(2), "[PropertyAbout]");
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_FALSE(Control<QLabel>(dialog, "121_121")->pixmap().isNull()) << "the about picture";
-    EXPECT_EQ(Control<QListWidget>(dialog, "118_1004")->count(), 2);
+    EXPECT_EQ(Control<QListWidget>(dialog, "118_1004")->count(), 3);
     EXPECT_EQ(Control<QListWidget>(dialog, "118_1005")->count(), 0);
 }
 
@@ -89,6 +90,25 @@ TEST_F(PreferencesTest, SearchFillsTheInstalledListAndEachEntryShowsItsOwnGame) 
     });
     emit installed->itemDoubleClicked(installed->item(1));
     EXPECT_EQ(shownPath, "C:\\Games\\Second\\");
+}
+
+// The registry knows nothing of a native game: the search keeps it in the
+// list and in the local file, after the games it found.
+TEST_F(PreferencesTest, SearchKeepsANativeGameItCannotFind) {
+    testsupport::WriteText(dir / "local.inf",
+                           "Game { id=3 path=\"native/\" file=\"native-game\" }\n"
+                           "Game { id=1 path=\"C:\\Gone\\\" file=\"first.exe\" }\n");
+    ASSERT_TRUE(config.ReadParameters(tokenizer));
+    PreferencesDialog dialog(context, config, registry);
+    Control<QPushButton>(dialog, "118_1003")->click();
+    auto* installed = Control<QListWidget>(dialog, "118_1005");
+    ASSERT_EQ(installed->count(), 3);
+    EXPECT_EQ(installed->item(2)->text(), "Native");
+    ASSERT_EQ(config.installed().size(), 3u);
+    EXPECT_EQ(config.installed()[0].path, "C:\\Games\\First\\") << "found anew, not the old";
+    const std::string local = testsupport::ReadText(dir / "local.inf");
+    EXPECT_NE(local.find("path=\"native/\""), std::string::npos) << local;
+    EXPECT_EQ(local.find("Gone"), std::string::npos) << local;
 }
 
 TEST_F(PreferencesTest, IgnorePageRemovesBySelectionWithButtonOrDeleteKey) {
