@@ -3,51 +3,7 @@
 #include "CTessaroDoc.h"
 #include "CodePage.h"
 #include "EditorStrings.h"
-
-namespace {
-
-constexpr std::size_t kCommentBytes = kCommentSize - 1;
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// One code point as UTF-8; a lone surrogate becomes U+FFFD.
-std::string Utf8Of(char32_t c) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
-        c = 0xFFFD;
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-} // namespace
-
-std::size_t CommentFieldLength(std::u16string_view text) {
-    if (text.size() <= kCommentFieldChars)
-        return text.size();
-    std::size_t length = kCommentFieldChars;
-    if (IsHighSurrogate(text[length - 1]) && IsLowSurrogate(text[length]))
-        --length;
-    return length;
-}
+#include "TypedText.h"
 
 std::u16string CommentForField(std::string_view comment, unsigned codePage) {
     std::u16string text = CodePageToUtf16(comment, codePage);
@@ -69,8 +25,8 @@ std::string CommentFromField(std::u16string_view text, unsigned codePage) {
             ++i;
         }
         const std::string bytes =
-            c == U'\n' ? std::string("\r\n") : Utf8ToCodePage(Utf8Of(c), codePage);
-        if (out.size() + bytes.size() > kCommentBytes)
+            c == U'\n' ? std::string("\r\n") : Utf8ToCodePage(Utf8OfCodePoint(c), codePage);
+        if (out.size() + bytes.size() > kCommentTextBytes)
             break;
         out += bytes;
     }

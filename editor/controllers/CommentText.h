@@ -9,12 +9,6 @@
 
 class CTessaroDoc;
 
-inline constexpr std::size_t kCommentFieldChars = 399;
-
-// How much of `text` the field keeps: at most 399 UTF-16 units, never half
-// of a surrogate pair.
-std::size_t CommentFieldLength(std::u16string_view text);
-
 // The document's comment for the field.
 std::u16string CommentForField(std::string_view comment, unsigned codePage);
 

@@ -244,3 +244,9 @@ std::string Utf8ToCodePage(std::string_view utf8, unsigned codePage) {
         return length;
     });
 }
+
+bool CodePageHolds(std::string_view utf8, unsigned codePage) {
+    // A round trip: a character the code page lacks comes back as '?', and
+    // one that only looks alike ("best fit") comes back different.
+    return CodePageToUtf8(Utf8ToCodePage(utf8, codePage), codePage) == utf8;
+}

@@ -13,5 +13,8 @@
 std::string CodePageToUtf8(std::string_view text, unsigned codePage);
 // Characters the code page cannot hold, and invalid UTF-8, become '?'.
 std::string Utf8ToCodePage(std::string_view utf8, unsigned codePage);
+// True when the code page stores every character of `utf8` as it is, so
+// that reading it back gives the same text (nothing becomes '?').
+bool CodePageHolds(std::string_view utf8, unsigned codePage);
 // As CodePageToUtf8, into UTF-16.
 std::u16string CodePageToUtf16(std::string_view text, unsigned codePage);

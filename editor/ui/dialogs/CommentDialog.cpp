@@ -4,6 +4,7 @@
 #include "CommentText.h"
 #include "DialogSupport.h"
 #include "EditorStrings.h"
+#include "TypedText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,28 +13,39 @@
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 
-CommentDialog::CommentDialog(QWidget* parent) : QDialog(parent), m_field(new QPlainTextEdit(this)) {
+CommentDialog::CommentDialog(QWidget* parent)
+    : QDialog(parent), m_field(new QPlainTextEdit(this)), m_hint(new QLabel(this)) {
     setObjectName(QStringLiteral("d154"));
     m_field->setObjectName(ControlName(kId, 1053));
+    // Return breaks the line; Tab goes on to the buttons.
+    m_field->setTabChangesFocus(true);
+    m_hint->setObjectName(ControlName(kId, kHintId));
+    m_hint->setWordWrap(true);
     auto* label = new QLabel(this);
     label->setObjectName(ControlName(kId, 1085));
     connect(m_field, &QPlainTextEdit::textChanged, this, &CommentDialog::Limit);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_field);
+    layout->addWidget(m_hint);
     layout->addLayout(DialogButtons(this, kId));
 }
 
-// Cuts typed or pasted text to the field's limit, keeping the cursor.
+// Drops typed or pasted text the comment cannot store (characters the code
+// page lacks, bytes beyond its size), keeping the cursor, and says why.
 void CommentDialog::Limit() {
     const std::u16string text = m_field->toPlainText().toStdU16String();
-    const std::size_t keep = CommentFieldLength(text);
-    if (keep == text.size())
+    const TypedText kept = KeepComment(text);
+    m_hint->setText(QString::fromStdString(CommentHint(kept)));
+    if (kept.refusal == TextRefusal::None)
         return;
-    const int position = std::min(m_field->textCursor().position(), static_cast<int>(keep));
+    const int dropped = static_cast<int>(text.size() - kept.text.size());
+    const int position = std::clamp(m_field->textCursor().position() - dropped, 0,
+                                    static_cast<int>(kept.text.size()));
     const QSignalBlocker block(m_field);
-    m_field->setPlainText(QString::fromStdU16String(text.substr(0, keep)));
+    m_field->setPlainText(QString::fromStdU16String(kept.text));
     QTextCursor cursor = m_field->textCursor();
     cursor.setPosition(position);
     m_field->setTextCursor(cursor);

@@ -7,14 +7,16 @@
 #include <QDialog>
 
 class CTessaroDoc;
+class QLabel;
 class QPlainTextEdit;
 
 class CommentDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kId = 154;
-    // Controls: the field d154_c1053 (at most 399 characters), label
-    // d154_c1085, OK d154_c1, Cancel d154_c2.
+    // Controls: the field d154_c1053 (at most 399 bytes in the editor's
+    // code page, a line break counting two), label d154_c1085, the hint
+    // under the field d154_c2000, OK d154_c1, Cancel d154_c2.
     explicit CommentDialog(QWidget* parent = nullptr);
 
     void SetDocument(CTessaroDoc* doc) { m_doc = doc; }
@@ -27,4 +29,5 @@ private:
 
     CTessaroDoc* m_doc = nullptr;
     QPlainTextEdit* m_field;
+    QLabel* m_hint;
 };

@@ -15,6 +15,10 @@ class QPushButton;
 // the same id in different dialogs stay apart in one window.
 QString ControlName(int dialog, int control);
 
+// The hint label under a field that refused typed text; the dialog
+// templates have no control of this id.
+inline constexpr int kHintId = 2000;
+
 // A string-table text (editor code page) for display, and back.
 QString UiText(std::string_view codePageText);
 std::string CodePageText(const QString& text);

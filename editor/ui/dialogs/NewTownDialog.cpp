@@ -5,6 +5,7 @@
 #include "DialogSupport.h"
 #include "EditorStrings.h"
 #include "Prompter.h"
+#include "TownNameValidator.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -36,11 +37,15 @@ NewTownDialog::NewTownDialog(const CTessaroDoc& doc, Prompter& prompter,
         if (index >= 0 && index < 3)
             m_type = static_cast<std::uint8_t>(m_offered[index]);
     });
+    auto* hint = new QLabel(this);
+    hint->setObjectName(ControlName(kId, kHintId));
+    TownNameValidator::Attach(m_nameField, hint);
     if (m_nameField->text().isEmpty())
         m_nameField->setText(UiText(presetName));
 
     auto* form = new QFormLayout;
     form->addRow(nameLabel, m_nameField);
+    form->addRow(QString(), hint);
     form->addRow(typeLabel, m_typeCombo);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

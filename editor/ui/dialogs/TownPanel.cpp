@@ -6,6 +6,7 @@
 #include "EditorStrings.h"
 #include "NoticeDialog.h"
 #include "Prompter.h"
+#include "TownNameValidator.h"
 #include "TownPictureView.h"
 #include "TownTables.h"
 
@@ -100,6 +101,8 @@ void TownPanel::BuildControls() {
     };
     m_name = new QLineEdit(this);
     m_name->setObjectName(ControlName(kId, 1014));
+    auto* nameHint = label(kHintId);
+    TownNameValidator::Attach(m_name, nameHint);
     m_typeText = label(1040);
     auto* left = new QToolButton(this);
     left->setObjectName(ControlName(kId, 1010));
@@ -147,6 +150,7 @@ void TownPanel::BuildControls() {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label(1043));
     layout->addWidget(m_name);
+    layout->addWidget(nameHint);
     auto* type = new QHBoxLayout;
     type->addWidget(m_typeText, 1);
     type->addWidget(label(1082));

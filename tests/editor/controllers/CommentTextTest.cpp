@@ -6,13 +6,6 @@ namespace {
 
 using CommentTextTest = ControllerTest;
 
-TEST(CommentText, FieldKeeps399UnitsWithoutSplittingAPair) {
-    EXPECT_EQ(CommentFieldLength(std::u16string(399, u'a')), 399u);
-    EXPECT_EQ(CommentFieldLength(std::u16string(500, u'a')), 399u);
-    std::u16string pair = std::u16string(398, u'a') + u"\U0001F600";
-    EXPECT_EQ(CommentFieldLength(pair), 398u);
-}
-
 TEST(CommentText, ConvertsToTheCodePageAndCutsAtWholeCharacters) {
     struct Case {
         std::u16string field;

@@ -152,6 +152,29 @@ TEST_F(CountDialogsTest, CommentIsLimitedConvertedAndMarksTheMapModified) {
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
     EXPECT_EQ(doc.GetComment(), std::string(399, '\xE4'));
     EXPECT_FALSE(doc.IsModified());
+
+    // Line breaks are stored as two bytes, so they fill the comment sooner;
+    // characters the code page lacks are refused as typed, with a hint.
+    auto* hint = FindControl<QLabel>(&dialog, 154, kHintId);
+    ASSERT_TRUE(hint);
+    WhenModal([&](QWidget*) {
+        field->clear();
+        Type(field, QString::fromUtf8("Łeba 中"));
+        EXPECT_EQ(field->toPlainText(), "eba ");
+        EXPECT_TRUE(hint->text().contains(QString::fromUtf8("„中“")));
+        field->clear();
+        for (int i = 0; i < 133; ++i) {
+            QTest::keyClick(field, Qt::Key_A);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        EXPECT_TRUE(hint->text().isEmpty());
+        QTest::keyClicks(field, "b");
+        EXPECT_EQ(field->toPlainText().size(), 266);
+        EXPECT_FALSE(hint->text().isEmpty());
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_EQ(doc.GetComment().size(), 399u);
+    EXPECT_EQ(doc.GetComment().substr(doc.GetComment().size() - 3), "a\r\n");
 }
 
 TEST_F(CountDialogsTest, StatusPanelShowsTheCounters) {

@@ -54,6 +54,26 @@ TEST_F(NewTownDialogTest, TheSelectedTypeIsChosen) {
     EXPECT_EQ(dialog.Type(), Hansekontor);
 }
 
+// Both name fields keep only what the map stores and say why they refused.
+TEST_F(NewTownDialogTest, NameFieldsRefuseWhatTheMapCannotStore) {
+    NewTownDialog dialog(doc, prompter, "");
+    auto* name = FindControl<QLineEdit>(&dialog, 132, 1013);
+    auto* hint = FindControl<QLabel>(&dialog, 132, kHintId);
+    ASSERT_TRUE(name && hint);
+    EXPECT_TRUE(name->placeholderText().contains("31"));
+    Type(name, QString::fromUtf8("Łeba 中"));
+    EXPECT_EQ(name->text(), "eba ");
+    EXPECT_TRUE(hint->text().contains(QString::fromUtf8("„中“"))) << hint->text().toStdString();
+    QTest::keyClicks(name, "x");
+    EXPECT_TRUE(hint->text().isEmpty());
+    name->clear();
+    name->insert(QString(40, 'a')); // pasted
+    EXPECT_EQ(name->text(), QString(31, 'a'));
+    EXPECT_TRUE(hint->text().contains("31"));
+    QTest::mouseClick(FindControl<QPushButton>(&dialog, 132, 1), Qt::LeftButton);
+    EXPECT_EQ(dialog.Name(), std::string(31, 'a'));
+}
+
 // The panel with the real graphics library on the demo data.
 class TownPanelTest : public DialogTest {
 protected:

@@ -64,6 +64,22 @@ TEST(CodePage, UnmappableAndInvalidTextBecomesQuestionMarks) {
     EXPECT_EQ(Utf8ToCodePage("a\xFF", 65001), "a?");
 }
 
+TEST(CodePage, HoldsOnlyWhatComesBackUnchanged) {
+    struct Holds {
+        std::string utf8;
+        unsigned codePage;
+        bool holds;
+    };
+    const Holds cases[] = {
+        {"Göteborg €", 1252, true}, {"Łódź", 1252, false},  {"中", 1252, false},
+        {"Łódź", 1250, true},       {"Москва", 1251, true}, {"ä", 1251, false},
+        {"a?b", 1252, true},        {"あ", 932, true},      {"ä", 99999, false},
+        {"abc", 99999, true},       {"", 1252, true},
+    };
+    for (const Holds& c : cases)
+        EXPECT_EQ(CodePageHolds(c.utf8, c.codePage), c.holds) << c.utf8 << " " << c.codePage;
+}
+
 TEST(CodePage, LongTextsConvertWhole) {
     std::string text(100000, '\xE4');
     std::string utf8 = CodePageToUtf8(text, 1252);
