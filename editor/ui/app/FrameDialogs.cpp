@@ -1,5 +1,8 @@
 #include "FrameDialogs.h"
 
+#include "EditorStrings.h"
+#include "QtPrompter.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -24,8 +27,11 @@ QString QtFrameDialogs::SaveFile(QWidget* parent, const QString& folder, const Q
 }
 
 FrameDialogs::SaveAnswer QtFrameDialogs::AskSave(QWidget* parent, const QString& document) {
+    // The program's title as the caption: an empty one would show Qt's
+    // application name instead.
     const auto answer = QMessageBox::question(
-        parent, QString(), QObject::tr("Änderungen in %1 speichern?").arg(document),
+        parent, EditorText(EditorString("g_toptitle")),
+        QObject::tr("Änderungen in %1 speichern?").arg(document),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)
         return SaveAnswer::Save;

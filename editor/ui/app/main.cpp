@@ -4,6 +4,7 @@
 #include "FrameDialogs.h"
 #include "InstalledData.h"
 #include "QtPrompter.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    InstallQtTranslations(app);
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
     QApplication::setApplicationName("Tessaro");
     // Lets a Wayland compositor match the window to its desktop entry.

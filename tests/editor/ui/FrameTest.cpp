@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "EditorStrings.h"
 #include "FrameTestSupport.h"
+#include "QtTranslations.h"
 #include "StatusPanel.h"
 #include "TownPanel.h"
 
@@ -13,9 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cstdlib>
@@ -173,6 +177,24 @@ TEST_F(FrameTest, LeavingAChangedMapAsksAndCancelKeepsTheWindow) {
     EXPECT_EQ(dialogs.saveQuestions, 1);
     dialogs.saveQuestionAnswer = FrameDialogs::SaveAnswer::Discard;
     EXPECT_TRUE(frame->close());
+}
+
+// Qt's own buttons speak the editor's language, and the real save question
+// carries the program's title, not Qt's application name.
+TEST_F(FrameTest, QtsOwnDialogsSpeakTheEditorsLanguage) {
+    ASSERT_TRUE(InstallQtTranslations(*qApp)) << "qt6-translations-l10n missing";
+    QString title, cancel;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        title = box->windowTitle();
+        cancel = box->button(QMessageBox::Cancel)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    QtFrameDialogs real;
+    EXPECT_EQ(real.AskSave(frame.get(), "Karte.tsd"), FrameDialogs::SaveAnswer::Cancel);
+    EXPECT_EQ(title, Utf8Text(EditorString("g_toptitle")));
+    EXPECT_EQ(cancel, "Abbrechen");
 }
 
 TEST_F(FrameTest, HelpOpensTheDataFoldersPage) {
