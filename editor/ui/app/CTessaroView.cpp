@@ -263,7 +263,7 @@ void CTessaroView::resizeEvent(QResizeEvent* event) {
 
 void CTessaroView::mousePressEvent(QMouseEvent* event) {
     NyxHostWidget::mousePressEvent(event);
-    const QPoint at = event->position().toPoint();
+    const QPoint at = PixelAt(event->position());
     if (event->button() == Qt::RightButton && m_input.PressRight(at.x(), at.y()))
         setCursor(Qt::SizeAllCursor);
 }
@@ -278,7 +278,7 @@ void CTessaroView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTessaroView::mouseMoveEvent(QMouseEvent* event) {
     NyxHostWidget::mouseMoveEvent(event);
-    const QPoint at = event->position().toPoint();
+    const QPoint at = PixelAt(event->position());
     if (event->buttons() == Qt::RightButton && event->modifiers() == Qt::NoModifier) {
         m_input.DragTo(at.x(), at.y());
         Repaint();
@@ -293,7 +293,7 @@ void CTessaroView::wheelEvent(QWheelEvent* event) {
     // Some platforms turn a wheel with Shift into a sideways wheel already.
     const bool sideways = shift || (delta.y() == 0 && delta.x() != 0);
     m_input.Wheel(delta.y() != 0 ? delta.y() : delta.x(), sideways);
-    const QPoint at = event->position().toPoint();
+    const QPoint at = PixelAt(event->position());
     m_input.Hover(at.x(), at.y());
     Repaint();
     event->accept();

@@ -7,6 +7,9 @@
 TownPictureView::TownPictureView(QWidget* parent) : NyxHostWidget(parent) {
     setObjectName(QStringLiteral("d135_c1038"));
     setFixedSize(kWidth, kHeight);
+    // The pictures hold more detail than 200 × 120: on a dense screen they
+    // are drawn at the device size rather than enlarged afterwards.
+    SetDeviceSizeFrames(true);
 }
 
 TownPictureView::~TownPictureView() {
@@ -41,5 +44,7 @@ void TownPictureView::Draw() {
     // its own, so window and client rectangle are the same.
     const NyxTexture picture =
         m_index < static_cast<int>(m_textures.size()) ? m_textures[m_index] : nullptr;
-    DrawTownPictureFrame(m_screen, width(), height(), width(), height(), picture);
+    const QSize size = FrameSize();
+    DrawTownPictureFrame(m_screen, size.width(), size.height(), size.width(), size.height(),
+                         picture);
 }

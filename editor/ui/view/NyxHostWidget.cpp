@@ -59,8 +59,28 @@ void NyxHostWidget::SetFrameSource(std::function<void()> drawFrame) {
 }
 
 int NyxHostWidget::IntegerScale(qreal devicePixelRatio) {
-    const int scale = static_cast<int>(std::floor(devicePixelRatio));
+    const int scale = static_cast<int>(std::ceil(devicePixelRatio - 1e-6));
     return scale < 1 ? 1 : scale;
+}
+
+QImage NyxHostWidget::Scaled(const QImage& frame, qreal devicePixelRatio, QSize deviceSize) {
+    const int scale = IntegerScale(devicePixelRatio);
+    QImage whole = scale == 1 ? frame : frame.scaled(frame.size() * scale);
+    if (whole.size() == deviceSize)
+        return whole;
+    return whole.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QPoint NyxHostWidget::PixelAt(QPointF position) {
+    return QPoint(static_cast<int>(std::floor(position.x())),
+                  static_cast<int>(std::floor(position.y())));
+}
+
+QSize NyxHostWidget::FrameSize() const {
+    if (!m_deviceSizeFrames)
+        return size();
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }
 
 void NyxHostWidget::paintEvent(QPaintEvent*) {
@@ -96,24 +116,33 @@ void NyxHostWidget::Present(void* context, const uint32_t* pixels, int32_t width
 void NyxHostWidget::ShowFrame(const QImage& frame, QPainter& painter) {
     ++m_presented;
     const qreal ratio = devicePixelRatioF();
-    const int scale = IntegerScale(ratio);
-    QRectF target(0, 0, frame.width(), frame.height());
-    if (scale != ratio)
-        target.setSize(target.size() * (scale / ratio));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    if (target.size() == QSizeF(frame.size())) {
+    QSizeF covered(frame.size());
+    if (ratio == 1.0) {
         if (!CopyIntoRasterTarget(frame, painter))
             painter.drawImage(QPointF(0, 0), frame);
-    } else
-        painter.drawImage(target, frame);
+    } else if (m_deviceSizeFrames) {
+        QImage shown(frame);
+        shown.setDevicePixelRatio(ratio);
+        painter.drawImage(QPointF(0, 0), shown);
+        covered /= ratio;
+    } else if (ratio == std::floor(ratio)) {
+        // Whole factors: the painter's own unsmoothed scaling is exact.
+        painter.drawImage(QRectF(QPointF(0, 0), covered), frame);
+    } else {
+        const QSize device(qRound(frame.width() * ratio), qRound(frame.height() * ratio));
+        QImage shown = Scaled(frame, ratio, device);
+        shown.setDevicePixelRatio(ratio);
+        painter.drawImage(QRectF(QPointF(0, 0), covered), shown);
+    }
     // What the frame leaves uncovered (a widget that grew since the frame
-    // was drawn, or a fractional pixel ratio) stays black like the map's
-    // surroundings.
+    // was drawn) stays black like the map's surroundings.
     const QRectF all(rect());
-    if (target.width() < all.width())
-        painter.fillRect(QRectF(target.right(), 0, all.width() - target.width(), all.height()),
+    if (covered.width() < all.width())
+        painter.fillRect(QRectF(covered.width(), 0, all.width() - covered.width(), all.height()),
                          Qt::black);
-    if (target.height() < all.height())
-        painter.fillRect(QRectF(0, target.bottom(), target.width(), all.height() - target.height()),
-                         Qt::black);
+    if (covered.height() < all.height())
+        painter.fillRect(
+            QRectF(0, covered.height(), covered.width(), all.height() - covered.height()),
+            Qt::black);
 }

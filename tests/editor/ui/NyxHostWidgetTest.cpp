@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,26 +108,99 @@ TEST_F(NyxHostWidgetTest, WithoutAFrameSourceNothingIsDrawnThroughTheLibrary) {
     EXPECT_EQ(shown.pixel(10, 10), widget->palette().window().color().rgb());
 }
 
-// Run by ctest also with QT_SCALE_FACTOR 2 and 1.5: the frame keeps the
-// widget's logical size and covers a whole multiple of it in device pixels.
-TEST_F(NyxHostWidgetTest, OnDenseScreensFramesAreScaledByWholeFactors) {
-    const uint32_t colour = 0xFF20A040u;
-    widget->SetFrameSource([&] { DrawFrame(colour); });
+// Run by ctest also with QT_SCALE_FACTOR 2 and 1.5: the frame covers the
+// whole widget, and the device pixel under every mouse position shows the
+// frame pixel that position names (checked where a device pixel lies within
+// one block; those across an edge are smoothed at fractional factors).
+TEST_F(NyxHostWidgetTest, OnDenseScreensFramesCoverTheWidgetUnderTheMouse) {
+    // 4 × 4 blocks of alternating colours, so a shift or a stretch by any
+    // fraction of the widget shows.
+    auto colourAt = [](QPoint p) {
+        return ((p.x() / 4 + p.y() / 4) % 2) ? 0xFFE02020u : 0xFF2020E0u;
+    };
+    std::vector<uint32_t> pixels(64 * 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            pixels[size_t(y) * 64 + x] = colourAt(QPoint(x, y));
+    NyxHostWindow* host = widget->HostHandle();
+    widget->SetFrameSource([&] { host->present(host->context, pixels.data(), 64, 48, 64); });
     const QImage shown = widget->grab().toImage();
-    const int scale = NyxHostWidget::IntegerScale(widget->devicePixelRatioF());
-    const int w = widget->width() * scale, h = widget->height() * scale;
-    ASSERT_GE(shown.width(), w);
-    EXPECT_EQ(shown.pixel(w - 1, h - 1), colour);
-    if (shown.width() > w) {
-        EXPECT_EQ(shown.pixel(w, 0), 0xFF000000u);
+    const qreal ratio = widget->devicePixelRatioF();
+    ASSERT_EQ(shown.size(), QSize(qRound(64 * ratio), qRound(48 * ratio)));
+    int checked = 0;
+    for (int dy = 0; dy < shown.height(); ++dy)
+        for (int dx = 0; dx < shown.width(); ++dx) {
+            const QPointF at((dx + 0.5) / ratio, (dy + 0.5) / ratio);
+            const QPoint pixel = NyxHostWidget::PixelAt(at);
+            // The device pixel's footprint lies within one block.
+            auto block = [ratio](int d, qreal end) {
+                return static_cast<int>(std::floor((d + end) / ratio)) / 4;
+            };
+            if (block(dx, 0) != block(dx, 0.999) || block(dy, 0) != block(dy, 0.999))
+                continue;
+            // Smooth scaling may round a channel by a step or two.
+            const QRgb got = shown.pixel(dx, dy), want = colourAt(pixel);
+            ASSERT_LE(std::abs(qRed(got) - qRed(want)) + std::abs(qBlue(got) - qBlue(want)), 6)
+                << dx << "," << dy << " at " << ratio;
+            ++checked;
+        }
+    EXPECT_GT(checked, shown.width() * shown.height() / 2);
+}
+
+// Device-size frames are shown pixel for pixel at any ratio.
+TEST_F(NyxHostWidgetTest, DeviceSizeFramesAreShownPixelForPixel) {
+    widget->SetDeviceSizeFrames(true);
+    const QSize size = widget->FrameSize();
+    const qreal ratio = widget->devicePixelRatioF();
+    EXPECT_EQ(size, QSize(qRound(64 * ratio), qRound(48 * ratio)));
+    std::vector<uint32_t> pixels(size_t(size.width()) * size.height());
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+    NyxHostWindow* host = widget->HostHandle();
+    widget->SetFrameSource([&] {
+        host->present(host->context, pixels.data(), size.width(), size.height(), size.width());
+    });
+    const QImage shown = widget->grab().toImage();
+    ASSERT_EQ(shown.size(), size);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), pixels[size_t(y) * size.width() + x]) << x << "," << y;
+}
+
+TEST(NyxHostWidgetScale, IsThePixelRatioRoundedUp) {
+    const std::pair<qreal, int> cases[] = {{0.5, 1}, {1.0, 1},  {1.25, 2}, {1.5, 2},
+                                           {2.0, 2}, {2.75, 3}, {3.0, 3}};
+    for (auto [ratio, scale] : cases)
+        EXPECT_EQ(NyxHostWidget::IntegerScale(ratio), scale) << ratio;
+}
+
+// At 1.5 columns of one frame pixel each become device columns A, A+B, B:
+// every frame column keeps a pure device column of its own, where nearest-
+// pixel scaling would double every other column and smoothing alone would
+// blur them all.
+TEST(NyxHostWidgetScale, FractionalFactorsKeepEveryFramePixel) {
+    QImage frame(8, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 2; ++y)
+            frame.setPixel(x, y, x % 2 ? 0xFFFFFFFFu : 0xFF000000u);
+    const QImage shown = NyxHostWidget::Scaled(frame, 1.5, QSize(12, 3));
+    ASSERT_EQ(shown.size(), QSize(12, 3));
+    for (int x = 0; x < 8; x += 2) {
+        const int d = x / 2 * 3;
+        EXPECT_LE(qGray(shown.pixel(d, 1)), 2) << d;
+        EXPECT_GE(qGray(shown.pixel(d + 1, 1)), 100) << d + 1;
+        EXPECT_LE(qGray(shown.pixel(d + 1, 1)), 155) << d + 1;
+        EXPECT_GE(qGray(shown.pixel(d + 2, 1)), 253) << d + 2;
     }
 }
 
-TEST(NyxHostWidgetScale, IsTheLargestWholeFactorNotAboveThePixelRatio) {
-    const std::pair<qreal, int> cases[] = {{0.5, 1}, {1.0, 1},  {1.25, 1}, {1.5, 1},
-                                           {2.0, 2}, {2.75, 2}, {3.0, 3}};
-    for (auto [ratio, scale] : cases)
-        EXPECT_EQ(NyxHostWidget::IntegerScale(ratio), scale) << ratio;
+TEST(NyxHostWidgetScale, AMousePositionBelongsToThePixelItLiesIn) {
+    const std::pair<QPointF, QPoint> cases[] = {{{0.0, 0.0}, {0, 0}},
+                                                {{0.67, 1.99}, {0, 1}},
+                                                {{100.667, 3.0}, {100, 3}},
+                                                {{-0.5, 2.5}, {-1, 2}}};
+    for (auto [position, pixel] : cases)
+        EXPECT_EQ(NyxHostWidget::PixelAt(position), pixel) << position.x() << "," << position.y();
 }
 
 } // namespace

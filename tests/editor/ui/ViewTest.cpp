@@ -199,4 +199,46 @@ TEST_F(ViewTest, PanelsCoverTheViewsRightEdgeAndFollowResizing) {
     EXPECT_EQ(View().State().scrollX, 2400 - View().width() + StatusPanel::kWidth);
 }
 
+// Run by ctest also with QT_SCALE_FACTOR 1.5 and 2: the town is found where
+// the view shows it on the device, and a click there, in logical
+// coordinates as the window system delivers it, opens that town's panel.
+TEST_F(ViewTest, AtEveryScaleAClickOnADrawnTownOpensItsPanel) {
+    NewMap(20);
+    const int slot = VisibleSlot();
+    ASSERT_GE(slot, 0);
+    Doc().SetTownType(slot, Hansestadt);
+    Doc().PlaceTown(slot);
+    const QImage before = Shown();
+    // Another type changes the symbol alone (name and counters stay): the
+    // changed device pixels are where the symbol is drawn.
+    Doc().UnplaceTown(slot);
+    Doc().SetTownType(slot, Hansekontor);
+    Doc().PlaceTown(slot);
+    const QImage after = Shown();
+    const qreal ratio = View().devicePixelRatioF();
+    ASSERT_EQ(after.size(), QSize(qRound(View().width() * ratio), qRound(View().height() * ratio)));
+    // The status panel's counters change too; only the map is searched.
+    const int mapRight = static_cast<int>(View().GetStatusPanel()->x() * ratio);
+    QRect changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < mapRight; ++x)
+            if (after.pixel(x, y) != before.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty());
+    EXPECT_LE(changed.width(), 27 * ratio + 2);
+    EXPECT_LE(changed.height(), 27 * ratio + 2);
+    const QPointF centre = QRectF(changed).center() / ratio;
+    QMouseEvent move(QEvent::MouseMove, centre, View().mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &move);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, centre, View().mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&View(), &click);
+    }
+    EXPECT_TRUE(View().GetTownPanel()->isVisible());
+    EXPECT_EQ(View().GetTownPanel()->CurrentSlot(), slot);
+}
+
 } // namespace
