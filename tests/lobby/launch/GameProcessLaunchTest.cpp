@@ -1,78 +1,16 @@
 // The launch with real processes: the production starter, its watch of the
 // game and the game's end posted back to the test's main loop.
-#include "SessionLobby.h"
+#include "ProcessLaunching.h"
 #include "TestData.h"
-#include "app/config/LobbyConfig.h"
-#include "app/launch/GameLauncher.h"
-#include "app/launch/ProcessGameStarter.h"
 #include "net/MatchRoom.h"
-#include "platform/feedback/FeedbackListener.h"
 #include "platform/process/WindowsCommandLine.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <mutex>
 #include <sstream>
 
 namespace {
-
-// What the watch thread posts, run by the test's loop as the main thread.
-class MainQueue {
-public:
-    void Post(std::function<void()> work) {
-        std::lock_guard lock(m_mutex);
-        m_work.push_back(std::move(work));
-    }
-    void Drain() {
-        std::vector<std::function<void()>> work;
-        {
-            std::lock_guard lock(m_mutex);
-            work.swap(m_work);
-        }
-        for (auto& w : work)
-            w();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<std::function<void()>> m_work;
-};
-
-struct ProcessLaunching {
-    SessionPlayer& p;
-    MainQueue& main;
-    testsupport::TempDir data;
-    LobbyConfig config{data.path()};
-    feedback::FeedbackListener listener;
-    ProcessGameStarter starter;
-    GameLauncher launcher{p.session, p.window, config, starter};
-
-    ProcessLaunching(SessionPlayer& player, MainQueue& queue, platform::SocketWatcher& watcher)
-        : p(player), main(queue), listener(watcher,
-                                           [this](std::span<const std::uint8_t> bytes) {
-                                               launcher.onCopyData(bytes.data(), bytes.size());
-                                           }),
-          starter(listener, platform::WineSetup{},
-                  [this](std::function<void()> work) { main.Post(std::move(work)); }) {}
-    ~ProcessLaunching() {
-        starter.process().Terminate();
-        starter.process().Join();
-    }
-    GameLaunchState& state() { return p.session.LaunchState(); }
-};
-
-class ProcessLaunch : public SessionLobby {
-protected:
-    template <typename Done> bool UntilMain(Done done) {
-        return Until([&] {
-            main.Drain();
-            return done();
-        });
-    }
-    MainQueue main;
-};
 
 std::string ProgramFolder(const char* name) {
     for (const char* folder : {"/usr/bin/", "/bin/"})

@@ -5,7 +5,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
@@ -21,20 +20,20 @@ pid_t Spawn(std::vector<std::string> arguments, posix_spawn_file_actions_t* acti
     return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
-int RunToEnd(std::vector<std::string> arguments) {
-    pid_t pid = Spawn(std::move(arguments));
-    int status = -1;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
-    return status;
-}
-
 bool OnPath(const char* program) {
     std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
 } // namespace
+
+int WineWorld::RunToEnd(std::vector<std::string> arguments) {
+    pid_t pid = Spawn(std::move(arguments));
+    int status = -1;
+    if (pid > 0)
+        waitpid(pid, &status, 0);
+    return status;
+}
 
 bool WineWorld::Available() {
     return OnPath("wine") && OnPath("wineserver") && OnPath("wineboot") && OnPath("Xvfb");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // One Wine prefix and one X server, made once for a whole test or benchmark
 // run: making a prefix takes long. Sets WINEPREFIX, DISPLAY and the
@@ -28,6 +29,11 @@ public:
     // Wine start finds it there (as on a machine where Wine is in use).
     bool keepServer();
     std::filesystem::path prefix() const { return m_dir / "prefix"; }
+
+    // Runs a program found on the PATH to its end (in this process's
+    // environment, so in the prefix once started); answers its wait status,
+    // -1 when it could not be started.
+    static int RunToEnd(std::vector<std::string> arguments);
 
 private:
     bool startX(std::string& error);
