@@ -1,5 +1,7 @@
 #include "app/dispatch/DialogRules.h"
 
+#include "platform/wine/AnsiText.h"
+
 namespace dialogs {
 
 int leadingNumber(std::string_view text) {
@@ -10,6 +12,20 @@ int leadingNumber(std::string_view text) {
         value = value * 10 + (c - '0');
     }
     return value;
+}
+
+std::optional<char32_t> refusedCharacter(std::u16string_view text, bool quotes) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF)
+            return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (c == u'"' && !quotes)
+            return c;
+        if (c != u'?' && ansi::FromUtf16(text.substr(i, 1)) == "?")
+            return c;
+    }
+    return std::nullopt;
 }
 
 } // namespace dialogs

@@ -1,13 +1,40 @@
 #include "app/qt/DialogKit.h"
 
+#include "app/dispatch/DialogRules.h"
 #include "app/qt/QtText.h"
 
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QValidator>
+#include <functional>
+
+namespace {
+
+// Refuses a text with a character the field may not take, and reports it.
+class SendableValidator : public QValidator {
+public:
+    SendableValidator(bool quotes, std::function<void(char32_t)> refused, QObject* parent)
+        : QValidator(parent), m_quotes(quotes), m_refused(std::move(refused)) {}
+
+    State validate(QString& input, int&) const override {
+        const std::optional<char32_t> refused =
+            dialogs::refusedCharacter(input.toStdU16String(), m_quotes);
+        if (!refused)
+            return Acceptable;
+        m_refused(*refused);
+        return Invalid;
+    }
+
+private:
+    bool m_quotes;
+    std::function<void(char32_t)> m_refused;
+};
+
+} // namespace
 
 QString DialogContext::tr(const std::string& key) const {
     return qtText(text(key));
@@ -38,18 +65,53 @@ QDialogButtonBox* LobbyDialog::okCancel(bool withCancel) {
     return box;
 }
 
-QLineEdit* LobbyDialog::quoteFreeEdit(int control, int maxLength) {
+QLineEdit* LobbyDialog::textEdit(int control, int maxLength, bool quotes) {
     auto* edit = named(new QLineEdit(this), control);
     edit->setMaxLength(maxLength);
-    static const QRegularExpression noQuote(QStringLiteral("[^\"]*"));
-    edit->setValidator(new QRegularExpressionValidator(noQuote, edit));
+    edit->setValidator(new SendableValidator(
+        quotes, [this](char32_t c) { refused(c); }, edit));
+    connect(edit, &QLineEdit::textEdited, this, [this] {
+        if (m_hint)
+            m_hint->hide();
+    });
     return edit;
+}
+
+QLineEdit* LobbyDialog::passwordEdit(int control, int maxLength) {
+    QLineEdit* edit = quoteFreeEdit(control, maxLength);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+QLabel* LobbyDialog::hint() {
+    if (!m_hint) {
+        m_hint = new QLabel(this);
+        m_hint->setObjectName(QStringLiteral("%1_hint").arg(m_id));
+        m_hint->setFont(m_context.font);
+        m_hint->setWordWrap(true);
+        m_hint->hide();
+    }
+    return m_hint;
+}
+
+void LobbyDialog::refused(char32_t character) {
+    QString text = m_context.tr("CharacterRefused");
+    text.replace(QStringLiteral("%s"), QString::fromUcs4(&character, 1));
+    hint()->setText(text);
+    m_hint->show();
 }
 
 void LobbyDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (isWindow())
-        centreOnScreen(this);
+    if (!isWindow())
+        return;
+    // The caption's text, the window's icon and its buttons; the title
+    // font is the window manager's, so allow for one a little larger.
+    const QFontMetrics metrics(QGuiApplication::font());
+    const int caption = metrics.horizontalAdvance(windowTitle()) * 5 / 4 + 6 * metrics.height();
+    if (width() < caption)
+        resize(caption, height());
+    centreOnScreen(this);
 }
 
 void centreOnScreen(QWidget* widget) {

@@ -7,6 +7,7 @@
 #include <string>
 
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -38,16 +39,30 @@ protected:
     // OK (1) and Cancel (2) with the texts "ButtonOK" and "ButtonCancel".
     QDialogButtonBox* okCancel(bool withCancel = true);
     QPushButton* okButton() const { return m_ok; }
-    // A line edit that takes no double quote: its text goes between
-    // quotes on the game's command line.
-    QLineEdit* quoteFreeEdit(int control, int maxLength);
+    // A line edit for a text the lobby sends. It refuses, as typed or
+    // pasted, every character the lobby's code page cannot hold, and a
+    // double quote unless `quotes` is set, and says why in the hint line.
+    QLineEdit* textEdit(int control, int maxLength, bool quotes);
+    // A text that goes between quotes on the game's command line.
+    QLineEdit* quoteFreeEdit(int control, int maxLength) {
+        return textEdit(control, maxLength, false);
+    }
+    // A quote-free text shown masked.
+    QLineEdit* passwordEdit(int control, int maxLength);
+    // The line that tells why a typed character was refused ("<id>_hint"),
+    // hidden until then; each dialog puts it above its buttons.
+    QLabel* hint();
+    // Wide enough for the caption too, so the window manager need not cut it.
     void showEvent(QShowEvent* event) override;
 
     const DialogContext& m_context;
 
 private:
+    void refused(char32_t character);
+
     int m_id;
     QPushButton* m_ok = nullptr;
+    QLabel* m_hint = nullptr;
 };
 
 void centreOnScreen(QWidget* widget);

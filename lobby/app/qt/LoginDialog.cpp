@@ -27,8 +27,7 @@ LoginDialog::LoginDialog(const DialogContext& context, const ServerAddress& defa
                          const LoginChoice& previous, QWidget* parent)
     : LobbyDialog(context, 104, "LoginTitle", parent) {
     m_name = quoteFreeEdit(1005, kMaxName);
-    m_password = quoteFreeEdit(1006, kMaxPassword);
-    m_password->setEchoMode(QLineEdit::Password);
+    m_password = passwordEdit(1006, kMaxPassword);
     m_server = named(new QComboBox(this), 1007);
     m_server->setEditable(true);
     m_server->setInsertPolicy(QComboBox::NoInsert);
@@ -44,6 +43,7 @@ LoginDialog::LoginDialog(const DialogContext& context, const ServerAddress& defa
     form->addRow(named(new QLabel(context.tr("LoginServer")), 1038), m_server);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(hint());
     layout->addWidget(okCancel());
 
     connect(m_name, &QLineEdit::textChanged, this, &LoginDialog::nameChanged);

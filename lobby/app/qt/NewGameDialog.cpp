@@ -23,13 +23,12 @@ NewGameDialog::NewGameDialog(const DialogContext& context, std::vector<GameEntry
         m_type->addItem(qtText(game.name), game.id);
     m_name = quoteFreeEdit(1008, kMaxText);
     m_usePassword = named(new QCheckBox(context.tr("NewGamePassword"), this), 1017);
-    m_password = quoteFreeEdit(1010, kMaxText);
+    m_password = passwordEdit(1010, kMaxText);
     m_password->setEnabled(false);
     m_count = named(new QLabel(this), 1009);
-    // Vertical and inverted: the upper arrow raises the count.
+    // A vertical bar's upper arrow lowers its value: the bar runs from
+    // -maximum to -1, so that arrow raises the count.
     m_arrows = named(new QScrollBar(Qt::Vertical, this), 1012);
-    m_arrows->setInvertedAppearance(true);
-    m_arrows->setInvertedControls(false);
     m_arrows->setFixedHeight(m_arrows->sizeHint().width() * 2);
 
     auto* border = named(new QGroupBox(context.tr("NewGameBorder"), this), 1039);
@@ -45,6 +44,7 @@ NewGameDialog::NewGameDialog(const DialogContext& context, std::vector<GameEntry
     grid->addWidget(m_arrows, 3, 2);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(border);
+    layout->addWidget(hint());
     layout->addWidget(okCancel());
 
     connect(m_type, &QComboBox::currentIndexChanged, this, &NewGameDialog::typeChosen);
@@ -61,16 +61,17 @@ void NewGameDialog::typeChosen(int index) {
     m_name->setText(qtText(m_userName + " " + game.name));
     const int maximum = game.maxPlayers > 0 ? game.maxPlayers : 0;
     m_arrows->setVisible(maximum > 0);
-    m_arrows->setRange(maximum > 0 ? 1 : 0, maximum);
-    m_arrows->setValue(maximum);
+    m_arrows->setRange(-maximum, maximum > 0 ? -1 : 0);
+    m_arrows->setValue(-maximum);
     showCount();
 }
 
 void NewGameDialog::showCount() {
-    if (m_arrows->maximum() > 0)
-        m_count->setText(qtText(
-            FillText(m_context.text("NewGamePlayerCount"),
-                     {std::to_string(m_arrows->value()), std::to_string(m_arrows->maximum())})));
+    const int maximum = -m_arrows->minimum();
+    if (maximum > 0)
+        m_count->setText(
+            qtText(FillText(m_context.text("NewGamePlayerCount"),
+                            {std::to_string(-m_arrows->value()), std::to_string(maximum)})));
     else
         m_count->setText(m_context.tr("NewGamePlayerCountUnlimited"));
 }

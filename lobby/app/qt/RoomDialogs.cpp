@@ -15,11 +15,10 @@
 NewChannelDialog::NewChannelDialog(const DialogContext& context, const std::string& userName,
                                    QWidget* parent)
     : LobbyDialog(context, 110, "NewChannelTitle", parent) {
-    m_name = named(new QLineEdit(this), 1024);
-    m_name->setMaxLength(kMaxText);
+    m_name = textEdit(1024, kMaxText, true);
     m_name->setText(qtText(FillText(context.text("NewChannelDefault"), {userName})));
     m_usePassword = named(new QCheckBox(context.tr("NewChannelPassword"), this), 1022);
-    m_password = quoteFreeEdit(1023, kMaxText);
+    m_password = passwordEdit(1023, kMaxText);
     m_password->setEnabled(false);
     connect(m_usePassword, &QCheckBox::toggled, m_password, &QWidget::setEnabled);
 
@@ -29,6 +28,7 @@ NewChannelDialog::NewChannelDialog(const DialogContext& context, const std::stri
     form->addRow(m_usePassword, m_password);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(border);
+    layout->addWidget(hint());
     layout->addWidget(okCancel());
 }
 
@@ -41,11 +41,11 @@ void NewChannelDialog::accept() {
 PasswordDialog::PasswordDialog(const DialogContext& context, std::function<bool()> roomExists,
                                QWidget* parent)
     : LobbyDialog(context, 108, "PasswordTitle", parent), m_roomExists(std::move(roomExists)) {
-    m_password = quoteFreeEdit(1020, kMaxText);
-    m_password->setEchoMode(QLineEdit::Password);
+    m_password = passwordEdit(1020, kMaxText);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(named(new QLabel(context.tr("PasswordTitle")), 1032));
     layout->addWidget(m_password);
+    layout->addWidget(hint());
     layout->addWidget(okCancel());
     m_password->setFocus();
 }

@@ -82,15 +82,15 @@ const char* const kTextKeys[] = {"LoadConfig",
                                  "PrivateMessageTitle",
                                  "PrivateMessageTo",
                                  "PrivateMessageText",
-                                 "SearchRegistry"};
+                                 "SearchRegistry",
+                                 "CharacterRefused"};
 
 // The conversions each text is formatted with; all others are shown as
 // they are and must hold no "%".
-const std::map<std::string, std::string> kPlaceholders = {{"MainTitle", "ss"},
-                                                          {"ChatWelcome", "s"},
-                                                          {"ChatLeave", "s"},
-                                                          {"NewChannelDefault", "s"},
-                                                          {"NewGamePlayerCount", "dd"}};
+const std::map<std::string, std::string> kPlaceholders = {
+    {"MainTitle", "ss"},        {"ChatWelcome", "s"},         {"ChatLeave", "s"},
+    {"NewChannelDefault", "s"}, {"NewGamePlayerCount", "dd"}, {"CharacterRefused", "s"},
+    {"HelpFailed", "s"}};
 
 std::string Conversions(const std::string& text) {
     std::string out;

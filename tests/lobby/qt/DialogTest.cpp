@@ -3,8 +3,10 @@
 #include "app/qt/NewGameDialog.h"
 #include "app/qt/RoomDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,6 +21,87 @@ class DialogTest : public ::testing::Test {
 protected:
     DialogContext context = TestDialogContext();
 };
+
+// Types as a keyboard would, any character (QTest's clicks take Latin-1).
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+// "Łukasz" would reach the server as "?ukasz": the field refuses the
+// character as it is typed and says why, as it does for a double quote.
+TEST_F(DialogTest, LoginRefusesCharactersTheLobbyCannotSendAndSaysWhy) {
+    LoginDialog dialog(context, {"lobby.example", 5400}, {});
+    dialog.show();
+    auto* hint = Control<QLabel>(dialog, "104_hint");
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->isVisible());
+    // Each typed text ends with the character that is refused.
+    struct Case {
+        const char* field;
+        QString typed, kept;
+    };
+    const Case cases[] = {
+        {"104_1005", QString::fromUtf8("\xC5\x81"), ""},
+        {"104_1005", QString::fromUtf8("J\xC3\xABl\""), QString::fromUtf8("J\xC3\xABl")},
+        {"104_1006", QString::fromUtf8("pa\xE4\xB8\xAD"), "pa"},
+    };
+    for (const Case& c : cases) {
+        auto* field = Control<QLineEdit>(dialog, c.field);
+        field->clear();
+        Type(field, c.typed);
+        EXPECT_EQ(field->text(), c.kept) << c.field;
+        EXPECT_TRUE(hint->isVisible()) << c.field;
+        EXPECT_EQ(hint->text(), "[CharacterRefused]") << "the text's key, as the test's texts show";
+        hint->hide();
+    }
+    DialogContext withText = context;
+    withText.text = [](const std::string& key) {
+        return key == "CharacterRefused" ? std::string("cannot send %s") : "[" + key + "]";
+    };
+    LoginDialog filled(withText, {"lobby.example", 5400}, {});
+    filled.show();
+    Type(Control<QLineEdit>(filled, "104_1005"), QString::fromUtf8("\xC5\x81"));
+    EXPECT_EQ(Control<QLabel>(filled, "104_hint")->text(),
+              QString::fromUtf8("cannot send \xC5\x81"));
+    Type(Control<QLineEdit>(filled, "104_1005"), "L");
+    EXPECT_FALSE(Control<QLabel>(filled, "104_hint")->isVisible()) << "gone with the next letter";
+    filled.accept();
+    EXPECT_EQ(filled.choice().userName, "L");
+}
+
+// Every password is typed masked, as the login's is.
+TEST_F(DialogTest, PasswordFieldsAreMasked) {
+    LoginDialog login(context, {"lobby.example", 5400}, {});
+    NewGameDialog game(context, {}, "Anna");
+    NewChannelDialog channel(context, "Anna");
+    PasswordDialog password(context, [] { return true; });
+    const std::pair<QWidget*, const char*> fields[] = {
+        {&login, "104_1006"}, {&game, "101_1010"}, {&channel, "110_1023"}, {&password, "108_1020"}};
+    for (const auto& [dialog, field] : fields)
+        EXPECT_EQ(Control<QLineEdit>(*dialog, field)->echoMode(), QLineEdit::Password) << field;
+}
+
+// A caption longer than the dialog's fields is not cut: the dialog is at
+// least as wide as its caption's text.
+TEST_F(DialogTest, ADialogIsWideEnoughForItsCaption) {
+    DialogContext longCaption = context;
+    longCaption.text = [](const std::string& key) {
+        return key.ends_with("Title") ? std::string("This room is protected by a password, "
+                                                    "please type it to enter the room:")
+                                      : std::string("OK");
+    };
+    PasswordDialog password(longCaption, [] { return true; });
+    NewChannelDialog channel(longCaption, "Anna");
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&password, &channel}) {
+        dialog->show();
+        EXPECT_GT(dialog->width(),
+                  QFontMetrics(QApplication::font()).horizontalAdvance(dialog->windowTitle()))
+            << dialog->objectName().toStdString();
+    }
+}
 
 TEST_F(DialogTest, LoginNeedsANameOfAtMostEightCharactersWithoutQuotes) {
     LoginDialog dialog(context, {"lobby.example", 5400}, {});
@@ -79,19 +162,29 @@ std::vector<GameEntry> Games() {
     return {limited, open};
 }
 
+// The arrows are clicked with the mouse: the upper one raises the count up
+// to the maximum, the lower one lowers it down to 1.
 TEST_F(DialogTest, NewGameCountsPlayersBetweenOneAndTheMaximum) {
     NewGameDialog dialog(context, Games(), "Anna");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* count = Control<QLabel>(dialog, "101_1009");
     auto* arrows = Control<QScrollBar>(dialog, "101_1012");
     ASSERT_TRUE(count && arrows);
+    const auto click = [&](bool up) {
+        const QPoint at(arrows->width() / 2, up ? arrows->height() / 4 : arrows->height() * 3 / 4);
+        QTest::mouseClick(arrows, Qt::LeftButton, {}, at);
+        return count->text();
+    };
     EXPECT_EQ(Control<QLineEdit>(dialog, "101_1008")->text(), "Anna Vendora II");
     EXPECT_EQ(count->text(), "4 of 4 players");
-    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(count->text(), "4 of 4 players");
-    for (int i = 0; i < 5; ++i)
-        arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(click(true), "4 of 4 players");
+    EXPECT_EQ(click(false), "3 of 4 players");
+    EXPECT_EQ(click(true), "4 of 4 players");
+    for (int i = 0; i < 4; ++i)
+        click(false);
     EXPECT_EQ(count->text(), "1 of 4 players");
-    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(click(true), "2 of 4 players");
     dialog.accept();
     EXPECT_EQ(dialog.choice().maxPlayers, 2);
     EXPECT_EQ(dialog.choice().type, 1);
