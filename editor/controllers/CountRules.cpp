@@ -64,18 +64,25 @@ void TownCountChange::Plus() {
 bool TownCountChange::SetTyped(std::string_view text) {
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || value < LowestCount() ||
-        value > kMaxTownCount) {
+    const bool number = error == std::errc{} && end == text.data() + text.size();
+    if (!number || value < LowestCount() || value > kMaxTownCount) {
         m_lines.clear();
-        if (error == std::errc{} && end == text.data() + text.size() && value >= kMinTownCount &&
-            value < LowestCount())
+        if (number && value >= kMinTownCount && value < LowestCount())
             m_lines.emplace_back(EditorString("g_stAnzEditMes", 0));
+        else
+            m_lines.push_back(RangeMessage());
         m_okEnabled = false;
         return false;
     }
     m_count = value;
     Recompute();
     return true;
+}
+
+std::string TownCountChange::RangeMessage() {
+    // The count field's own range message, as the dialog framework words it.
+    return "Geben Sie eine ganze Zahl zwischen " + std::to_string(kMinTownCount) + " und " +
+           std::to_string(kMaxTownCount) + " ein.";
 }
 
 void TownCountChange::Recompute() {

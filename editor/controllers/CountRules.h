@@ -49,8 +49,11 @@ public:
     void Plus();
     // The text of the count field as typed. A whole number the buttons could
     // reach is taken and the lines recomputed (true); anything else leaves
-    // the count as it was, with OK disabled until the field holds one again.
+    // the count as it was, with OK disabled until the field holds one again,
+    // and the one line that says why: the Hansefaktorei message, or the
+    // range message for anything outside 16..40.
     bool SetTyped(std::string_view text);
+    static std::string RangeMessage();
 
     // Sets the count (if it changed) and marks the document modified.
     void Apply(CTessaroDoc& doc) const;

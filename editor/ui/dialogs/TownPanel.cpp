@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,23 @@ protected:
 
 private:
     std::function<void(int)> m_onStep;
+};
+
+// Return on the selected production does what a double click does, so the
+// lists work from the keyboard.
+class ProductionList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && currentItem() && currentItem()->isSelected()) {
+            emit itemDoubleClicked(currentItem());
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
 };
 
 std::array<std::uint8_t, kMaxTowns> SeaOrientations() {
@@ -95,7 +113,7 @@ void TownPanel::BuildControls() {
         return widget;
     };
     const auto list = [this](int id) {
-        auto* widget = new QListWidget(this);
+        auto* widget = new ProductionList(this);
         widget->setObjectName(ControlName(kId, id));
         return widget;
     };

@@ -117,6 +117,7 @@ TEST_F(CountRulesTest, TypedCountIsTakenOnlyWhereTheButtonsCouldGo) {
     for (int t = 0; t < 6; ++t)
         Produce(t, 2, ProductionKind::Effective);
     PlaceRun(6, 2, Hansefaktorei); // the count cannot go below 18
+    const std::string kRange = "Geben Sie eine ganze Zahl zwischen 16 und 40 ein.";
     struct Case {
         const char* text;
         bool taken;
@@ -127,11 +128,11 @@ TEST_F(CountRulesTest, TypedCountIsTakenOnlyWhereTheButtonsCouldGo) {
         {"18", true, {"1 effektive zu viel: Holz"}},
         {"40", true, kAllFit},
         {"17", false, {"Erst muss eine Hansefaktorei das System verlassen."}},
-        {"15", false, {}},
-        {"41", false, {}},
-        {"", false, {}},
-        {"2x", false, {}},
-        {"-20", false, {}},
+        {"15", false, {kRange}},
+        {"41", false, {kRange}},
+        {"", false, {kRange}},
+        {"2x", false, {kRange}},
+        {"-20", false, {kRange}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

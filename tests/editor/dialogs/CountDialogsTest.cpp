@@ -5,10 +5,12 @@
 #include "NewMapDialog.h"
 #include "StatusPanel.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 namespace {
@@ -109,20 +111,42 @@ TEST_F(CountDialogsTest, ChangeCountRefusesToDropAHansefaktoreiPlace) {
 }
 
 TEST_F(CountDialogsTest, DistributionListsTheTownsByName) {
-    doc.SetTownName(4, "Wisby");
-    doc.SetTownName(9, "Aalborg");
-    Place(4, Hansestadt);
-    Place(9, Hansekontor);
-    doc.AddProduction(4, 2, ProductionKind::Effective);
+    const char* names[] = {"Wisby", "Groningen", "aalborg", "G\xF6teborg",
+                           "Stadt mit einem langen Namen"};
+    for (int t = 0; t < 5; ++t) {
+        doc.SetTownName(t, names[t]);
+        Place(t, t == 1 ? Hansekontor : Hansestadt);
+    }
+    doc.AddProduction(0, 2, ProductionKind::Effective);
     DistributionDialog dialog(doc);
     auto* list = FindControl<QTreeWidget>(&dialog, 152, 1018);
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), "Aalborg");
-    EXPECT_EQ(list->topLevelItem(0)->text(1), UiText(EditorString("g_stadtVert", 4)));
+    QStringList shown;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        shown << list->topLevelItem(row)->text(0);
+    // By the language's order: case aside, and "ö" beside "o", not after "z".
+    EXPECT_EQ(shown, (QStringList{"aalborg", QString::fromUtf8("Göteborg"), "Groningen",
+                                  "Stadt mit einem langen Namen", "Wisby"}));
+    EXPECT_EQ(list->topLevelItem(2)->text(1), UiText(EditorString("g_stadtVert", 4)));
     EXPECT_EQ(list->topLevelItem(0)->text(2), "0 / 0");
-    EXPECT_EQ(list->topLevelItem(1)->text(2), "1 / 0");
-    EXPECT_EQ(list->columnWidth(2), 160);
+    EXPECT_EQ(list->topLevelItem(4)->text(2), "1 / 0");
+
+    // Every column shows its title and texts whole, with no sideways scrolling.
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < 3; ++column) {
+        const QRect header(list->header()->sectionViewportPosition(column), 0,
+                           list->header()->sectionSize(column), list->header()->height());
+        EXPECT_TRUE(list->header()->viewport()->rect().contains(header)) << column;
+        EXPECT_GE(list->header()->sectionSize(column),
+                  metrics.horizontalAdvance(list->headerItem()->text(column)))
+            << column;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            EXPECT_GE(list->columnWidth(column),
+                      metrics.horizontalAdvance(list->topLevelItem(row)->text(column)));
+    }
 }
 
 TEST_F(CountDialogsTest, CommentIsLimitedConvertedAndMarksTheMapModified) {
@@ -171,6 +195,11 @@ TEST_F(CountDialogsTest, CommentIsLimitedConvertedAndMarksTheMapModified) {
         QTest::keyClicks(field, "b");
         EXPECT_EQ(field->toPlainText().size(), 266);
         EXPECT_FALSE(hint->text().isEmpty());
+        // Tab leaves the field for the buttons; it types nothing.
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_FALSE(field->toPlainText().contains('\t'));
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_EQ(doc.GetComment().size(), 399u);

@@ -175,6 +175,19 @@ TEST_F(TownPanelTest, EditsProductionsWithTheirRefusals) {
     EXPECT_TRUE(broken.empty()) << broken.front();
 }
 
+TEST_F(TownPanelTest, ReturnOnAProductionActsAsADoubleClick) {
+    Open(0);
+    List(1003)->setFocus();
+    List(1003)->setCurrentRow(3);
+    QTest::keyClick(List(1003), Qt::Key_Return);
+    EXPECT_EQ(Goods(1005), std::vector<int>{3});
+    List(1005)->setCurrentRow(0);
+    QTest::keyClick(List(1005), Qt::Key_Enter);
+    EXPECT_TRUE(Goods(1005).empty());
+    QTest::keyClick(List(1005), Qt::Key_Return); // nothing selected: nothing happens
+    EXPECT_EQ(List(1003)->count(), 22);
+}
+
 TEST_F(TownPanelTest, TypeArrowsAndPictureSpin) {
     Open(0);
     Click(1010); // a Hansestadt stays
