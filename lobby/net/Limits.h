@@ -67,6 +67,14 @@ inline constexpr std::uint32_t kMaxHugeTransfer = 1u * 1024u * 1024u;
 // A received file name is one plain file name: no folder, no drive.
 inline constexpr std::size_t kMaxSaveNameLength = 200;
 
+// A game's information text becomes its start parameter, which
+// CPacketStartGame carries to everyone in one packet: room word, text and
+// NUL within kMaxPayload. The lobby does not send a longer text (it tells
+// the host instead), and the server refuses a longer transfer.
+inline constexpr std::size_t kMaxGameInfoText = kMaxPayload - 3;
+// Its kind-10 transfer: the room number (word), the text and its NUL.
+inline constexpr std::size_t kMaxGameInfoTransfer = kMaxGameInfoText + 3;
+
 // --- Registries ----------------------------------------------------------------
 
 // Rooms are keyed by the low 8 bits of their number.

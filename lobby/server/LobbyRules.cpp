@@ -13,6 +13,13 @@ namespace {
 // A client switches only its away bit; playing (0x20) follows the game it
 // is in and the presence check (0x40) is the server's.
 constexpr std::uint8_t kClientAwayBit = 0x10;
+constexpr std::uint8_t kClientPlayingBit = 0x20;
+
+// The counts of a game are shown in every client's game list, not only in
+// its members': these actions go to the whole lobby.
+bool IsCountAction(std::uint8_t type) {
+    return type == kActionConfirmedPlayers || type == kActionMaxPlayers;
+}
 
 } // namespace
 
@@ -141,6 +148,10 @@ void LobbyRules::Introduce(ServerClient& client) {
             m_server.Send(client, CPacketGameSelect(n, number, 0, ""));
         for (std::uint16_t n : room.waiting)
             m_server.Send(client, CPacketGameSelect(n, number, 1, ""));
+        // A client takes a count only from a member of the room.
+        if (room.confirmed && !room.players.empty())
+            m_server.Send(client, CPacketAction(room.players.front(), kActionConfirmedPlayers,
+                                                room.confirmed));
     }
     m_server.ForEachActive([&](ServerClient& other) {
         if (other.number != client.number && other.away)
@@ -289,6 +300,7 @@ void LobbyRules::EnterRoom(ServerClient& client, ServerRoom& room, bool waiting)
         LeaveRoom(client.number, oldGame);
     if (room.IsChannel() && oldChannel && oldChannel != room.number)
         LeaveRoom(client.number, oldChannel);
+    UpdatePlaying(client);
 }
 
 // Back from a game to the own channel.
@@ -305,14 +317,13 @@ void LobbyRules::LeaveRoom(std::uint16_t number, std::uint16_t roomNumber) {
     ServerRoom* room = roomNumber ? Room(roomNumber) : nullptr;
     if (!room)
         return;
-    const bool wasPlayer = room->Remove(number);
+    room->Remove(number);
+    // Before the room may go: everyone still has to hear that the last
+    // player of a game stopped playing.
+    if (ServerClient* client = m_server.Client(number))
+        UpdatePlaying(*client);
     if (room->Empty() && roomNumber != kDefaultChannel)
         return DestroyRoom(roomNumber);
-    if (ServerClient* client = m_server.Client(number);
-        client && wasPlayer && room->started && client->away & 0x20) {
-        client->away &= ~0x20;
-        m_server.Broadcast(CPacketAway(number, client->away));
-    }
     while (!room->IsFull() && !room->waiting.empty()) {
         const std::uint16_t next = room->waiting.front();
         room->waiting.erase(room->waiting.begin());
@@ -320,6 +331,20 @@ void LobbyRules::LeaveRoom(std::uint16_t number, std::uint16_t roomNumber) {
         m_log.Line("client %u moved from the waiting list into room %u", next, roomNumber);
         m_server.Broadcast(CPacketGameSelect(next, roomNumber, 0, ""));
     }
+}
+
+// A client plays exactly while its game has started, on the waiting list
+// too. Clients set playing themselves for whoever enters a started game,
+// and clear it only when told: every change is announced.
+void LobbyRules::UpdatePlaying(ServerClient& client) {
+    const ServerRoom* game = client.game ? Room(client.game) : nullptr;
+    const bool playing = game && game->started;
+    const auto away = static_cast<std::uint8_t>(playing ? client.away | kClientPlayingBit
+                                                        : client.away & ~kClientPlayingBit);
+    if (away == client.away)
+        return;
+    client.away = away;
+    m_server.Broadcast(CPacketAway(client.number, away));
 }
 
 void LobbyRules::DestroyRoom(std::uint16_t number) {
@@ -363,7 +388,12 @@ void LobbyRules::HandleAction(ServerClient& client, const CPacket& packet) {
         }
         game->maxPlayers = static_cast<std::uint16_t>(max);
     }
-    SendToRoom(*game, packet);
+    if (packet.GetActionType() == kActionConfirmedPlayers)
+        game->confirmed = packet.GetActionValue();
+    if (IsCountAction(packet.GetActionType()))
+        m_server.Broadcast(packet);
+    else
+        SendToRoom(*game, packet);
 }
 
 // A kind-10 transfer: the room number, then the text with its NUL.
@@ -389,14 +419,15 @@ void LobbyRules::HandleHugeStart(ServerClient& client, const CPacket& packet) {
     client.transfer.clear();
     client.transferKind = packet.GetDataKind();
     client.transferLength = packet.GetDataLength();
+    // A larger announcement is refused before anything is allocated.
     client.transferRefused = client.transferKind != kHugeGameInfo || client.transferLength < 3 ||
-                             client.transferLength > kMaxGameInfoTransfer;
+                             client.transferLength > limits::kMaxGameInfoTransfer;
     if (client.transferRefused)
         m_log.ClientLine(client.number, m_server.Now(),
                          "client %u: transfer of kind %u and %u bytes refused (only game "
-                         "information of up to %u bytes)",
+                         "information of up to %zu bytes)",
                          client.number, client.transferKind, client.transferLength,
-                         kMaxGameInfoTransfer);
+                         limits::kMaxGameInfoTransfer);
 }
 
 void LobbyRules::HandleHuge(ServerClient& client, const CPacket& packet) {
@@ -452,11 +483,10 @@ void LobbyRules::HandleGameInfo(ServerClient& client) {
     m_log.Line("room %u started by client %u: %s", number, client.number,
                LogText(room->parameter).c_str());
     m_server.Broadcast(CPacketStartGame(number, room->parameter.c_str()));
-    for (std::uint16_t n : room->players)
-        if (ServerClient* player = m_server.Client(n); player && !(player->away & 0x20)) {
-            player->away |= 0x20;
-            m_server.Broadcast(CPacketAway(n, player->away));
-        }
+    for (const auto* list : {&room->players, &room->waiting})
+        for (std::uint16_t n : *list)
+            if (ServerClient* member = m_server.Client(n))
+                UpdatePlaying(*member);
 }
 
 // --- time -----------------------------------------------------------------------

@@ -48,6 +48,7 @@ private:
     void EnterRoom(ServerClient& client, ServerRoom& room, bool waiting);
     void LeaveGame(ServerClient& client);
     void LeaveRoom(std::uint16_t client, std::uint16_t room);
+    void UpdatePlaying(ServerClient& client);
     void DestroyRoom(std::uint16_t number);
     void SendGameInfo(ServerClient& to, const ServerRoom& room);
     void SendToRoom(const ServerRoom& room, const CPacket& packet);

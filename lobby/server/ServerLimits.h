@@ -22,13 +22,6 @@ inline constexpr std::uint16_t kDefaultChannel = 1;
 // password (name + password <= 244 characters).
 inline constexpr std::uint32_t kMaxRoomName = 240;
 
-// A game's information becomes its start parameter, which CPacketStartGame
-// carries in one packet: at most 250 characters. A kind-10 transfer holds
-// the room number, the text and its NUL, so it is never longer than 253
-// bytes; a larger announcement is refused before anything is allocated.
-inline constexpr std::uint32_t kMaxGameInfoText = 250;
-inline constexpr std::uint32_t kMaxGameInfoTransfer = kMaxGameInfoText + 3;
-
 // One full bundle must always fit the output bound, with room for a second
 // one being written.
 inline constexpr std::uint32_t kMinOutputBytes = 64 * 1024;

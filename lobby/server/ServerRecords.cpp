@@ -7,14 +7,9 @@ bool ServerRoom::Has(std::uint16_t client) const {
            std::find(waiting.begin(), waiting.end(), client) != waiting.end();
 }
 
-bool ServerRoom::Remove(std::uint16_t client) {
-    if (auto it = std::find(players.begin(), players.end(), client); it != players.end()) {
-        players.erase(it);
-        return true;
-    }
-    if (auto it = std::find(waiting.begin(), waiting.end(), client); it != waiting.end())
-        waiting.erase(it);
-    return false;
+void ServerRoom::Remove(std::uint16_t client) {
+    std::erase(players, client);
+    std::erase(waiting, client);
 }
 
 bool HasControlCharacters(std::string_view name) {

@@ -51,6 +51,7 @@ struct ServerRoom {
     std::string password;
     std::string parameter; // start parameter once the host sent its game information
     bool started = false;
+    std::uint32_t confirmed = 0; // the last count of confirmed players of the game
     std::vector<std::uint16_t> players;
     std::vector<std::uint16_t> waiting;
 
@@ -58,5 +59,5 @@ struct ServerRoom {
     bool IsFull() const { return maxPlayers != 0 && players.size() >= maxPlayers; }
     bool Empty() const { return players.empty() && waiting.empty(); }
     bool Has(std::uint16_t client) const;
-    bool Remove(std::uint16_t client); // true when it was a player (not waiting)
+    void Remove(std::uint16_t client);
 };

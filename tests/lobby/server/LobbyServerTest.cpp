@@ -2,6 +2,7 @@
 #include "ServerLimits.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using Lines = std::vector<std::string>;
@@ -191,7 +192,7 @@ TEST(LobbyServer, GameInformationStartsTheGameAndAnswersRequests) {
 
     // Joining a started game works: that is how players join a hosted game.
     h.Send(bob, CPacketGameSelect(bob, 2, 0, ""));
-    EXPECT_EQ(h.Take(bob), Lines({"GameSelect 2 2 0"}));
+    EXPECT_EQ(h.Take(bob), Lines({"GameSelect 2 2 0", "Away 2 32"}));
     h.Send(bob, CPacketAction(bob, kActionGameInfoRequest, 2));
     EXPECT_EQ(h.Take(bob), Lines({"HugeStart 0 10 253", "Huge 0 251", "Huge 0 2"}));
 
@@ -207,6 +208,90 @@ TEST(LobbyServer, GameInformationStartsTheGameAndAnswersRequests) {
     const auto carol = h.Login("carol");
     h.Send(carol, CPacketGameSelect(carol, 2, 0, ""));
     EXPECT_EQ(h.Take(carol), Lines({"Denied 10"}));
+}
+
+TEST(LobbyServer, CountActionsReachTheWholeLobby) {
+    LobbyHarness h;
+    const auto host = h.Login("host");
+    const auto bob = h.Login("bob");
+    const auto carol = h.Login("carol");
+    h.Send(host, CPacketCreateGame(host, 0, 3, 4, "match", "")); // room 2
+    h.Send(bob, CPacketGameSelect(bob, 2, 0, ""));
+    h.DrainAll();
+    // Every list shows a game's count, so carol outside the game hears the
+    // count actions too; other actions stay in the room.
+    h.Send(host, CPacketAction(host, kActionConfirmedPlayers, 2));
+    h.Send(host, CPacketAction(host, kActionMaxPlayers, 2));
+    h.Send(host, CPacketAction(host, 7, 1));
+    EXPECT_EQ(h.Take(carol), Lines({"Action 1 1 2", "Action 1 2 2"}));
+    EXPECT_EQ(h.Take(bob), Lines({"Action 1 1 2", "Action 1 2 2", "Action 1 7 1"}));
+
+    // A newcomer learns the count behind the memberships, from a member,
+    // so its client takes it: the full game shows full before a join.
+    const auto dave = h.Connect();
+    h.Take(dave);
+    h.Send(dave, CPacketID(dave, 0, "dave"));
+    const Lines seen = h.Take(dave);
+    const auto at = [&](const std::string& line) {
+        return std::find(seen.begin(), seen.end(), line) - seen.begin();
+    };
+    ASSERT_LT(at("Action 1 1 2"), static_cast<long>(seen.size()));
+    EXPECT_LT(at("GameSelect 2 2 0"), at("Action 1 1 2"));
+    EXPECT_LT(at("CreateGame 1 2 3 2 match|"), at("Action 1 1 2"));
+}
+
+// Playing (0x20) is what every list marks; it holds exactly while a player
+// is in a started game, and everyone hears both changes, whichever way the
+// player leaves and also when the last one leaving closes the room.
+TEST(LobbyServer, PlayingFollowsTheStartedGameByEveryPath) {
+    struct Case {
+        const char* path;
+        std::function<void(LobbyHarness&, std::uint16_t)> leave;
+        // What the watcher hears of bob (2) leaving, then of the host (1).
+        Lines bobLeaves, hostLeaves;
+    };
+    const Case cases[] = {
+        {"own channel",
+         [](LobbyHarness& h, std::uint16_t c) { h.Send(c, CPacketGameSelect(c, 1, 0, "")); },
+         {"GameSelect 2 1 0", "Away 2 0"},
+         {"GameSelect 1 1 0", "Away 1 0", "DestroyGame 2"}},
+        {"new channel",
+         [](LobbyHarness& h, std::uint16_t c) {
+             h.Send(c, CPacketCreateGame(c, 0, 0, 0, c == 1 ? "a" : "b", ""));
+         },
+         {"CreateGame 2 3 0 0 b|", "GameSelect 2 3 0", "Away 2 0"},
+         {"CreateGame 1 4 0 0 a|", "GameSelect 1 4 0", "Away 1 0", "DestroyGame 2"}},
+        {"new game",
+         [](LobbyHarness& h, std::uint16_t c) {
+             h.Send(c, CPacketCreateGame(c, 0, 5, 0, c == 1 ? "a" : "b", ""));
+         },
+         {"CreateGame 2 3 5 0 b|", "GameSelect 2 3 0", "Away 2 0"},
+         {"CreateGame 1 4 5 0 a|", "GameSelect 1 4 0", "Away 1 0", "DestroyGame 2"}},
+    };
+    for (const Case& c : cases) {
+        LobbyHarness h;
+        const auto host = h.Login("host");
+        const auto bob = h.Login("bob");
+        const auto watcher = h.Login("watcher");
+        h.Send(host, CPacketCreateGame(host, 0, 3, 0, "match", "")); // room 2
+        SendGameInfo(h, host, 2, "/join");
+        h.DrainAll();
+        // Entering the started game makes bob a player; away stays his own.
+        h.Send(bob, CPacketAway(bob, 0x10));
+        h.Send(bob, CPacketGameSelect(bob, 2, 0, ""));
+        EXPECT_EQ(h.Take(watcher), Lines({"Away 2 16", "GameSelect 2 2 0", "Away 2 48"})) << c.path;
+        h.Send(bob, CPacketAway(bob, 0));
+        h.Advance(1s); // the request budget
+        h.DrainAll();
+
+        c.leave(h, bob);
+        EXPECT_EQ(h.Take(watcher), c.bobLeaves) << c.path;
+        h.Advance(1s);
+        c.leave(h, host);
+        EXPECT_EQ(h.Take(watcher), c.hostLeaves) << c.path;
+        EXPECT_EQ(h.lobby.FindClient(host)->away, 0) << c.path;
+        EXPECT_EQ(h.lobby.FindClient(bob)->away, 0) << c.path;
+    }
 }
 
 TEST(LobbyServer, OversizedOrForeignTransfersAreRefused) {
