@@ -4,6 +4,7 @@
 #include "app/session/LobbyWindow.h"
 #include "log/Log.h"
 #include "net/HugeData.h"
+#include "net/Limits.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
 
@@ -351,9 +352,14 @@ void LobbySession::SelectionEntered(const Client& client, std::uint16_t newLobby
     if ((room->GetStatus() & kRoomStarted) && room->GetHost() != GetOwnNumber()) {
         m_launch.launchedType = type;
         // A join that did not start the game leaves no launched game behind,
-        // or the game buttons would stay as if one ran.
-        if (!m_launcher || m_launcher->launchClient(number) != 1)
+        // or the game buttons would stay as if one ran; and the player goes
+        // back to his channel, or he would stay in a game he does not play,
+        // marked as playing, with no way out.
+        if (!m_launcher || m_launcher->launchClient(number) != 1) {
             m_launch.launchedType = -1;
+            if (const Client* own = OwnRecord())
+                SelectGame(own->GetLobbyNumber(), "");
+        }
     }
     // The launch may have ended the session (a message box, a lost
     // connection); the room is looked up again.
@@ -485,6 +491,12 @@ int LobbySession::SendAway(std::uint8_t flags) {
 int LobbySession::SendGameInfo(const std::string& text) {
     if (!IsConnected())
         return 0;
+    // The server takes no longer text: say so rather than lose it quietly.
+    if (text.size() > limits::kMaxGameInfoText) {
+        AddSystemLine(FillText(m_window.text("ErrorGameInfoTooLong"),
+                               {std::to_string(limits::kMaxGameInfoText)}));
+        return 0;
+    }
     const Client* own = OwnRecord();
     HugeData transfer;
     transfer.Begin(GetOwnNumber(), kHugeGameInfo, static_cast<std::uint32_t>(text.size() + 3));

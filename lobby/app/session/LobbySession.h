@@ -50,6 +50,8 @@ public:
     int SendAction(std::uint8_t type, std::uint32_t value);
     int RequestGameInfo(std::uint16_t game);
     int SendAway(std::uint8_t flags);
+    // A text longer than the protocol's limit is not sent; the host is told
+    // in the chat ("ErrorGameInfoTooLong").
     int SendGameInfo(const std::string& text);
 
     // The chat edit line's Enter: slash commands here, the rest is sent.

@@ -6,6 +6,8 @@
 #include "SessionLobby.h"
 #include "app/config/LobbyConfig.h"
 #include "app/launch/GameCommandLine.h"
+#include "net/Client.h"
+#include "net/Limits.h"
 #include "net/MatchRoom.h"
 #include "platform/process/WindowsCommandLine.h"
 
@@ -165,6 +167,14 @@ TEST_F(LaunchLobby, HostAndClientThroughTheServer) {
     Launching alice(Connect("alice"));
     Launching bob(Connect("bob"));
     Launching carol(Connect("carol"), false);
+    // carol watches: gold marks who plays, white who does not.
+    constexpr std::int32_t kGold = 0xC0A000, kWhite = 0xFFFFFF;
+    carol.p.window.listColors[{LobbyList::Players, 21}] = kGold;
+    carol.p.window.listColors[{LobbyList::Players, 0}] = kWhite;
+    const auto shown = [&](int player) {
+        const RecordingLobbyWindow::Row* row = carol.p.window.row(LobbyList::Players, player);
+        return row ? row->cells[0] + (row->color == kGold ? " gold" : "") : "";
+    };
 
     alice.launcher.Settings() = {7, 0, "Duell", "geheim"};
     alice.launcher.launchHost(7);
@@ -203,17 +213,35 @@ TEST_F(LaunchLobby, HostAndClientThroughTheServer) {
     EXPECT_EQ(bob.state().launchedType, 7);
     EXPECT_TRUE(bob.p.window.minimized);
     EXPECT_TRUE(bob.state().gameMode);
+    // Both play, in every list alike.
+    ASSERT_TRUE(Until([&] { return shown(1) == "(alice) gold" && shown(2) == "(bob) gold"; }))
+        << shown(1) << ", " << shown(2);
+
+    // The counts reach carol outside the game as well as bob inside.
     alice.Copy("MAX 4");
     alice.Copy("act2");
-    ASSERT_TRUE(Until([&] { return bob.p.window.cell(LobbyList::Games, 2, 1) == "2/4"; }));
+    for (Launching* p : {&bob, &carol})
+        ASSERT_TRUE(Until([&] { return p->p.window.cell(LobbyList::Games, 2, 1) == "2/4"; }))
+            << p->p.window.cell(LobbyList::Games, 2, 1);
 
-    // carol has no such game: nothing starts and nothing stays launched.
-    carol.p.session.SelectGame(2, "geheim");
-    ASSERT_TRUE(Until([&] { return carol.p.Game() == 2; }));
+    // A game that cannot be started for a joining player (not installed, or
+    // its start fails) takes him back to his channel: nothing stays
+    // launched and nobody sees him playing.
+    Launching dave(Connect("dave"));
+    dave.starter.succeed = false;
+    for (Launching* p : {&carol, &dave}) {
+        p->p.session.SelectGame(2, "geheim");
+        ASSERT_TRUE(Until([&] { return p->p.Game() == 2; }));
+        ASSERT_TRUE(Until([&] { return p->p.Game() == 0 && p->p.Lobby() == 1; }));
+        EXPECT_EQ(p->state().launchedType, -1);
+        EXPECT_EQ(p->state().gameRoom, -1);
+        EXPECT_FALSE(p->launcher.gameRunning());
+        EXPECT_TRUE(p->p.window.shown.count("newgame"));
+    }
     EXPECT_TRUE(carol.starter.starts.empty());
-    EXPECT_EQ(carol.state().launchedType, -1);
-    EXPECT_EQ(carol.state().gameRoom, -1);
-    EXPECT_TRUE(carol.p.window.shown.count("newgame"));
+    EXPECT_EQ(dave.starter.starts.size(), 1u);
+    EXPECT_TRUE(dave.p.window.hasChat("ErrorFailedToStartGame"));
+    ASSERT_TRUE(Until([&] { return shown(4) == "dave"; })) << shown(4);
 
     // The host's game quits: back to the lobby, window shown.
     alice.Copy("QUIT");
@@ -234,6 +262,41 @@ TEST_F(LaunchLobby, HostAndClientThroughTheServer) {
     EXPECT_FALSE(bob.state().gameMode);
     EXPECT_NE(std::find(bob.p.window.calls.begin(), bob.p.window.calls.end(), "restoreWindow"),
               bob.p.window.calls.end());
+    // Nobody plays any more, the last one out included.
+    ASSERT_TRUE(Until([&] { return carol.p.window.row(LobbyList::Games, 2) == nullptr; }));
+    EXPECT_EQ(shown(1), "alice");
+    EXPECT_EQ(shown(2), "bob");
+    for (Launching* p : {&alice, &bob, &carol})
+        for (std::uint16_t player : {1, 2})
+            EXPECT_EQ(p->p.session.FindClient(player)->GetStatus() & kClientPlaying, 0u);
+}
+
+TEST_F(LaunchLobby, GameInformationBeyondTheLimitIsToldToTheHost) {
+    StartServer();
+    Launching alice(Connect("alice"));
+    Launching bob(Connect("bob"));
+    SessionPlayer& carol = Connect("carol");
+    alice.p.window.texts["ErrorGameInfoTooLong"] = "longer than %d";
+    // One character too many: the host hears why, in its own chat.
+    const std::string longest(limits::kMaxGameInfoText, 'i');
+    alice.launcher.Settings() = {7, 0, "Lang", ""};
+    alice.launcher.launchHost(7);
+    alice.Copy("INFO" + longest + "x");
+    alice.Copy("STRT");
+    ASSERT_TRUE(SeesChat(alice.p, "longer than " + std::to_string(limits::kMaxGameInfoText)));
+    EXPECT_EQ(alice.p.window.chat.back().kind, LobbySession::kSystem);
+    // The longest text reaches the others whole.
+    bob.launcher.Settings() = {7, 0, "Genau", ""};
+    bob.launcher.launchHost(7);
+    bob.Copy("INFO" + longest);
+    bob.Copy("STRT");
+    ASSERT_TRUE(Until([&] {
+        const MatchRoom* room = carol.session.FindMatchRoom(3);
+        return room && (room->GetStatus() & kRoomStarted);
+    }));
+    EXPECT_EQ(carol.session.FindMatchRoom(3)->GetParameter(), longest);
+    EXPECT_FALSE(carol.session.FindMatchRoom(2)->GetStatus() & kRoomStarted);
+    EXPECT_EQ(server->Log().find("refused"), std::string::npos) << server->Log();
 }
 
 TEST_F(LaunchLobby, RefusedLaunchesChangeNothing) {
