@@ -2,8 +2,10 @@
 #include "InstalledData.h"
 #include "app/dispatch/ProgramOptions.h"
 #include "app/qt/LobbyShell.h"
-#include "app/qt/TestControl.h"
 #include "log/Log.h"
+#ifdef TX_TEST_CONTROL
+#include "app/testcontrol/TestControl.h"
+#endif
 
 #include <QApplication>
 #include <QSettings>
@@ -88,13 +90,18 @@ int main(int argc, char** argv) {
     LobbyShell::Setup setup;
     setup.dataDir = dataDir;
     setup.defaultServer = defaultServer(options);
-    // Only when a test asks for it through the environment.
+#ifdef TX_TEST_CONTROL
+    // Only in a test build, and only when a test asks for it through the
+    // environment.
     const std::unique_ptr<TestControl> control = TestControl::fromEnvironment();
     if (control)
         setup.sound = control->recordingSink(std::make_unique<QtSoundSink>());
     LobbyShell shell(std::move(setup));
     if (control && !control->open(shell))
         return 1;
+#else
+    LobbyShell shell(std::move(setup));
+#endif
     switch (shell.startUp()) {
     case LobbyShell::StartResult::Cancelled:
         return 0;

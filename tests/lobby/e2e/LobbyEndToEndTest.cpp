@@ -102,6 +102,9 @@ protected:
         ASSERT_TRUE(p.Do("dblclick " + list + " " + std::to_string(room)));
         ASSERT_FALSE(p.AwaitWindow("108").isEmpty()) << "no password dialog";
         ASSERT_TRUE(p.Do("set 108_1020 " + password));
+        const QJsonObject fields = p.Window("108")["fields"].toObject();
+        EXPECT_EQ(fields["108_1020"].toObject()["value"].toString(), "(hidden)")
+            << "a password field's text never leaves the program";
         ASSERT_TRUE(p.Do("press 108_1"));
     }
 
@@ -243,6 +246,10 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     ASSERT_TRUE(WaitUntil([&] { return ben->State()["gameRoom"].toInt() == game; }))
         << ben->Describe() << anna->Describe() << server->Log();
     EXPECT_TRUE(ben->State()["gameRunning"].toBool());
+    const std::vector<std::string> gameEnvironment = ben->GameEnvironment();
+    EXPECT_FALSE(gameEnvironment.empty());
+    for (const std::string& entry : gameEnvironment)
+        EXPECT_NE(entry.rfind("MORVEX_TEST_CONTROL=", 0), 0u) << "the game inherits no test control";
     ASSERT_TRUE(
         WaitUntil([&] { return testsupport::ReadText(record).find("cwd=") != std::string::npos; }));
     std::string expected;

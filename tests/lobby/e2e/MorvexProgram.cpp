@@ -76,6 +76,16 @@ MorvexProgram::MorvexProgram(const std::filesystem::path& dir, const std::string
     }
 }
 
+std::vector<std::string> MorvexProgram::GameEnvironment() const {
+    std::vector<std::string> entries;
+    for (const pid_t game : ChildrenOf(Pid())) {
+        std::ifstream in("/proc/" + std::to_string(game) + "/environ", std::ios::binary);
+        for (std::string entry; std::getline(in, entry, '\0');)
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 MorvexProgram::~MorvexProgram() {
     Kill();
     if (m_fd >= 0)

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Polls `done` until it holds or `seconds` passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds = 60);
@@ -46,6 +47,10 @@ public:
 
     // The state, the open windows and the log's end, for a failure's message.
     std::string Describe();
+
+    // The environment of the program's game ("NAME=VALUE" each); empty
+    // while no game runs.
+    std::vector<std::string> GameEnvironment() const;
 
     // Ends the game of the program, if any, then the program.
     void Kill();

@@ -1,4 +1,4 @@
-#include "app/qt/TestControl.h"
+#include "app/testcontrol/TestControl.h"
 
 #include "app/launch/GameLauncher.h"
 #include "app/qt/LobbyShell.h"
@@ -28,7 +28,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -85,6 +84,9 @@ void sendKey(QWidget* to, int key, const QString& text) {
 }
 
 QJsonValue controlValue(const QWidget& w) {
+    // What a password field holds is never told, not even to a test.
+    if (auto* edit = qobject_cast<const QLineEdit*>(&w); edit && edit->echoMode() != QLineEdit::Normal)
+        return QStringLiteral("(hidden)");
     if (auto* label = qobject_cast<const QLabel*>(&w))
         return label->text();
     if (auto* edit = qobject_cast<const QLineEdit*>(&w))
@@ -145,6 +147,8 @@ private:
 
 std::unique_ptr<TestControl> TestControl::fromEnvironment() {
     const QString path = qEnvironmentVariable(kVariable);
+    // Read once and gone: the game the lobby starts must not inherit it.
+    qunsetenv(kVariable);
     if (path.isEmpty())
         return nullptr;
     return std::make_unique<TestControl>(path);
@@ -171,16 +175,28 @@ bool TestControl::open(LobbyShell& shell) {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
             // The program lives only as long as the test that drives it:
-            // a test that crashed or was killed leaves nothing running.
-            connect(socket, &QLocalSocket::disconnected, this, [] { std::_Exit(3); });
+            // a test that crashed or was killed leaves nothing running. It
+            // ends as on any other way out (every event loop, a modal
+            // dialog's too, returns; the local file is written and the
+            // server told), with status 3.
+            connect(socket, &QLocalSocket::disconnected, this,
+                    [] { QCoreApplication::exit(kEndedStatus); });
         }
     });
     return true;
 }
 
 void TestControl::serve(QLocalSocket* socket) {
-    while (socket->canReadLine()) {
-        QString line = QString::fromUtf8(socket->readLine());
+    while (socket->canReadLine() || socket->bytesAvailable() > kMaxLine) {
+        QByteArray bytes = socket->readLine(kMaxLine + 1);
+        if (!bytes.endsWith('\n')) {
+            socket->write(QJsonDocument(failure(QStringLiteral("line too long")))
+                              .toJson(QJsonDocument::Compact) +
+                          '\n');
+            socket->disconnectFromServer();
+            return;
+        }
+        QString line = QString::fromUtf8(bytes);
         while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         socket->write(QJsonDocument(handle(line)).toJson(QJsonDocument::Compact) + '\n');

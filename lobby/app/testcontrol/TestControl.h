@@ -2,6 +2,8 @@
 
 #include "app/qt/SoundSink.h"
 
+#include <QtGlobal>
+
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
@@ -18,8 +20,12 @@ class QWidget;
 // MORVEX_TEST_CONTROL names a socket path. The socket is a local one that
 // only the program's user may open. It takes one command a line and
 // answers each with one line of JSON ({"ok":true,...} or
-// {"ok":false,"error":"..."}). When the connection closes, the program
-// ends at once (status 3), as the test that drove it is gone.
+// {"ok":false,"error":"..."}); a line is at most kMaxLine bytes, a longer
+// one ends the connection. When the connection closes, the program ends
+// through its normal shut-down with status 3, as the test that drove it is
+// gone. The variable is removed from the environment when read, and the
+// value of a password field is never reported. Only test builds
+// (TX_TEST_CONTROL) hold this class.
 //
 // Queries: state, chat, list NAME, element NAME, sounds, windows.
 // Actions (answered at once, then run from the event loop, since most of
@@ -30,6 +36,8 @@ class QWidget;
 class TestControl : public QObject {
 public:
     static constexpr const char* kVariable = "MORVEX_TEST_CONTROL";
+    static constexpr qint64 kMaxLine = 64 * 1024;
+    static constexpr int kEndedStatus = 3;
 
     // None when the variable is not set.
     static std::unique_ptr<TestControl> fromEnvironment();
