@@ -10,19 +10,13 @@
 #include "skin/Skin.h"
 #include "skin/SortedList.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static bool once = [] {
-        std::error_code error;
-        auto logs = std::filesystem::temp_directory_path(error) / "fuzz_lobby_skin_loader";
-        std::filesystem::create_directories(logs, error);
-        SetLogDirectory(logs);
-        return true;
-    }();
-    (void)once;
+    // The log goes nowhere: a folder that cannot exist, as for the other
+    // targets (a real one grew by hundreds of megabytes in minutes).
+    SetLogDirectory("/nonexistent/fuzz_lobby_skin_loader");
     QuietSkinHost host;
     host.tickStep = 37;
     CNUVWinGPage page;
