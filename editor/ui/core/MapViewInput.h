@@ -37,7 +37,6 @@ public:
     bool PressRight(int x, int y);
     // True when a drag ended.
     bool ReleaseRight();
-    bool Dragging() const { return m_dragging; }
     // A move with the right button alone held: scrolls 1.5 times the way
     // the mouse went since the last move.
     void DragTo(int x, int y);

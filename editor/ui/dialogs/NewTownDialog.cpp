@@ -40,8 +40,7 @@ NewTownDialog::NewTownDialog(const CTessaroDoc& doc, Prompter& prompter,
     auto* hint = new QLabel(this);
     hint->setObjectName(ControlName(kId, kHintId));
     TownNameValidator::Attach(m_nameField, hint);
-    if (m_nameField->text().isEmpty())
-        m_nameField->setText(UiText(presetName));
+    m_nameField->setText(UiText(presetName));
 
     auto* form = new QFormLayout;
     form->addRow(nameLabel, m_nameField);

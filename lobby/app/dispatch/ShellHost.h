@@ -34,7 +34,6 @@ struct ClientFacts {
 // The dialogs the shell opens, by their resource numbers.
 enum class DialogId : int {
     NewGame = 101,
-    Login = 104,
     PrivateMessage = 107,
     Password = 108,
     NewChannel = 110,

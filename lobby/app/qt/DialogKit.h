@@ -27,7 +27,6 @@ public:
     LobbyDialog(const DialogContext& context, int id, const std::string& captionKey,
                 QWidget* parent = nullptr);
 
-    int dialogId() const { return m_id; }
 
 protected:
     // Names a control by its id and gives it the dialog font.

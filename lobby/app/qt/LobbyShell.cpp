@@ -473,8 +473,6 @@ void LobbyShell::openDialog(DialogId dialog, int parameter) {
     case DialogId::Preferences:
         preferencesDialog();
         break;
-    case DialogId::Login:
-        break;
     }
 }
 

@@ -76,8 +76,6 @@ public:
     bool JoinPending() const { return m_joinPending; }
     void SetJoinPending(bool on) { m_joinPending = on; }
     bool AwayPending() const { return m_awayPending; }
-    bool DebugChat() const { return m_debugChat; }
-    std::uint32_t RequestedInfoGame() const { return m_requestedInfoGame; }
     std::uint32_t ShownInfoGame() const { return m_shownInfoGame; }
     // The password the user gave when entering `room` (empty for none):
     // the joining client's launch passes it to the game.
