@@ -64,6 +64,7 @@ bool CNUVWinGPage::Create(PageWindow* window, int width, int height, int depth) 
     m_height = height;
     m_pitch = static_cast<int>(pitch);
     m_bits.assign(pitch * height, 0);
+    ++m_generation;
     resetClip();
     if (format == 8) {
         for (int i = 0; i < 256; ++i)
@@ -305,8 +306,13 @@ std::uint32_t CNUVWinGPage::pixelFromColor(std::uint32_t rgb) const {
 }
 
 bool CNUVWinGPage::present() const {
+    const PageRect whole{0, 0, m_width - 1, m_height - 1};
+    return present(std::span<const PageRect>(&whole, 1));
+}
+
+bool CNUVWinGPage::present(std::span<const PageRect> changed) const {
     if (!m_window)
         return false;
-    m_window->paintPage(*this);
+    m_window->paintPage(*this, changed);
     return true;
 }

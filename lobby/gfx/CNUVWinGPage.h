@@ -1,11 +1,13 @@
 #pragma once
 
 #include "gfx/NUVGfxPalette.h"
+#include "gfx/PageRect.h"
 #include "gfx/TextDrawer.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class PageWindow;
@@ -46,6 +48,8 @@ public:
     // reference to this page and read GetBits/GetPitch on every call.
     void SetTextDrawer(std::unique_ptr<TextDrawer> drawer);
 
+    // Counts the Creates: a page made anew holds nothing drawn before.
+    std::uint32_t GetGeneration() const { return m_generation; }
     std::uint8_t GetFormat() const { return m_format; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
@@ -78,8 +82,10 @@ public:
                                std::uint8_t alpha = 0) const;
     std::uint32_t pixelFromColor(std::uint32_t rgb) const;
 
-    // Hands the page to its window; false without one.
+    // Hands the page to its window, the whole of it or only the rectangles
+    // that changed; false without a window.
     bool present() const;
+    bool present(std::span<const PageRect> changed) const;
 
 private:
     void verticalLine(int x, int y1, int y2, std::uint32_t pixel);
@@ -91,6 +97,7 @@ private:
     int m_height = 0;
     int m_pitch = 0;
     std::vector<std::uint8_t> m_bits;
+    std::uint32_t m_generation = 0;
     int m_clipLeft = 0;
     int m_clipTop = 0;
     int m_clipRight = -1;

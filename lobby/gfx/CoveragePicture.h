@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gfx/PageRect.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -29,14 +31,6 @@ struct CoveragePicture {
     // span is followed by eight zeros or the row's end, which BlendCoverage
     // relies on. Call it whenever coverage changes.
     void findSpans();
-};
-
-// An inclusive rectangle of the page.
-struct PageRect {
-    int left = 0;
-    int top = 0;
-    int right = -1;
-    int bottom = -1;
 };
 
 // Blends the picture in colorRef (0x00BBGGRR) onto a 15-, 24- or 32-bit page

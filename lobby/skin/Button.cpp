@@ -51,17 +51,33 @@ void Button::paintFace(CNUVWinGPage& page, int x, int y, Face face) {
     page.line(right, y, right, bottom, bottomRight);
 }
 
+PageRect Button::captionRect() {
+    SkinContext& ctx = context();
+    const int textWidth = m_font.textWidth(ctx, m_caption);
+    const int textHeight = m_font.height(ctx);
+    const int left = absX() + (width() - textWidth) / 2 + m_dx;
+    const int top = absY() + (height() - textHeight) / 2 + m_dy - 2;
+    return {left, top, left + textWidth - 1, top + textHeight - 1};
+}
+
+PageRect Button::paintBounds() {
+    PageRect bounds = rect();
+    for (const auto& picture : m_pictures)
+        if (picture)
+            bounds = bounds.united({absX(), absY(), absX() + picture->GetWidth() - 1,
+                                    absY() + picture->GetHeight() - 1});
+    if (!m_caption.empty())
+        bounds = bounds.united(inflated(captionRect(), kInkMargin));
+    return bounds;
+}
+
 void Button::paint(CNUVWinGPage& page) {
-    int x = absX(), y = absY();
     Face face = currentFace();
-    paintFace(page, x, y, face);
+    paintFace(page, absX(), absY(), face);
     if (!m_caption.empty()) {
-        SkinContext& ctx = context();
-        int textWidth = m_font.textWidth(ctx, m_caption);
-        int textHeight = m_font.height(ctx);
+        const PageRect cell = captionRect();
         std::int32_t color = colorOr(kCaptionSlots[face], 0);
-        m_font.draw(ctx, x + (width() - textWidth) / 2 + m_dx,
-                    y + (height() - textHeight) / 2 + m_dy - 2, m_caption, textColorRef(color));
+        m_font.draw(context(), cell.left, cell.top, m_caption, textColorRef(color));
     }
     paintChildren(page);
 }

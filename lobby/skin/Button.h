@@ -18,6 +18,7 @@ public:
 
     void paint(CNUVWinGPage& page) override;
     bool mouse(const MouseInput& input) override;
+    PageRect paintBounds() override;
 
     void setCaption(const std::string& text) { m_caption = text; }
     const std::string& caption() const { return m_caption; }
@@ -33,6 +34,8 @@ public:
 private:
     Face currentFace() const;
     void paintFace(CNUVWinGPage& page, int x, int y, Face face);
+    // The caption's cell on the page.
+    PageRect captionRect();
 
     std::string m_caption;
     int m_dx = 0, m_dy = 0;

@@ -24,6 +24,29 @@ void ChatPane::setLockPicture(int index, std::unique_ptr<CNUVImage> picture) {
         m_lockPictures[index] = std::move(picture);
 }
 
+void ChatPane::setScrollLock(bool on) {
+    if (on != m_scrollLock)
+        invalidate();
+    m_scrollLock = on;
+}
+
+PageRect ChatPane::paintBounds() {
+    // The lines start 5 pixels below the top, so the last one may reach
+    // below the pane; the lock button sits beyond its bottom-right corner.
+    const PageRect pane = rect();
+    PageRect bounds = inflated({pane.left, pane.top, pane.right,
+                                pane.top + 5 + visibleLines() * lineHeight() - 1},
+                               kInkMargin)
+                          .united(pane);
+    if (isLobbyChat())
+        for (const auto& picture : m_lockPictures)
+            if (picture)
+                bounds = bounds.united({pane.right + 1, pane.bottom + 1,
+                                        pane.right + picture->GetWidth(),
+                                        pane.bottom + picture->GetHeight()});
+    return bounds;
+}
+
 int ChatPane::lineHeight() {
     if (!isLobbyChat())
         return kGameChatLineHeight;
@@ -101,6 +124,7 @@ int ChatPane::addLine(const std::string& text, int kind, std::int32_t color, std
     style.flags = flags;
     std::vector<Line> added;
     wrap(full, prefixLength, added, style);
+    invalidate();
 
     int oldBottom = bottomLine();
     for (Line& line : added) {
@@ -125,6 +149,7 @@ int ChatPane::addLine(const std::string& text, int kind, std::int32_t color, std
 }
 
 void ChatPane::clear() {
+    invalidate();
     m_lines.clear();
     m_hasSelection = false;
     m_selecting = false;
@@ -174,21 +199,28 @@ bool ChatPane::mouseLock(const MouseInput& input) {
     bool inside = lockButtonRect(left, top, right, bottom) && input.x >= left && input.x <= right &&
                   input.y >= top && input.y <= bottom;
     if (!inside) {
-        m_lockOver = m_lockPressed = false;
+        setLockState(false, false);
         return false;
     }
     SkinContext& ctx = context();
-    m_lockOver = true;
+    setLockState(true, m_lockPressed);
     ctx.setCursorKind(1);
     ctx.setTooltip(ctx.text(m_scrollLock ? "ChatAutoscrollOn" : "ChatAutoscrollOff"));
     if (input.left()) {
-        m_lockPressed = true;
+        setLockState(true, true);
     } else if (m_lockPressed) {
         ctx.playEffect("button_pushed");
-        m_scrollLock = !m_scrollLock;
-        m_lockPressed = false;
+        setScrollLock(!m_scrollLock);
+        setLockState(true, false);
     }
     return true;
+}
+
+void ChatPane::setLockState(bool over, bool pressed) {
+    if (over != m_lockOver || pressed != m_lockPressed)
+        invalidate();
+    m_lockOver = over;
+    m_lockPressed = pressed;
 }
 
 bool ChatPane::positionAt(int x, int y, Position& at) {
@@ -216,15 +248,20 @@ void ChatPane::mouseSelect(const MouseInput& input) {
     Position at;
     if (!positionAt(input.x, input.y, at))
         return;
+    const bool had = m_hasSelection;
+    const Position end = m_end;
     if (!m_selecting) {
         m_anchor = m_end = at;
         m_selecting = true;
         m_hasSelection = false;
-        return;
+    } else {
+        m_end = at;
+        if (m_end.line != m_anchor.line || m_end.column != m_anchor.column)
+            m_hasSelection = true;
     }
-    m_end = at;
-    if (m_end.line != m_anchor.line || m_end.column != m_anchor.column)
-        m_hasSelection = true;
+    if (had != m_hasSelection ||
+        (m_hasSelection && (end.line != m_end.line || end.column != m_end.column)))
+        invalidate();
 }
 
 bool ChatPane::mouse(const MouseInput& input) {

@@ -41,6 +41,7 @@ public:
 
     void paint(CNUVWinGPage& page) override;
     bool mouse(const MouseInput& input) override;
+    PageRect paintBounds() override;
 
     // Adds one entry, wrapped into display lines; returns how many were added.
     // With a sender the text reads "sender: text"; the sender part is drawn
@@ -58,7 +59,7 @@ public:
     void setLockPicture(int index, std::unique_ptr<CNUVImage> picture);
 
     bool scrollLock() const { return m_scrollLock; }
-    void setScrollLock(bool on) { m_scrollLock = on; }
+    void setScrollLock(bool on);
     int lineHeight();
     int visibleLines();
     // The newest line shown at the bottom, counted from the newest (0).
@@ -74,6 +75,7 @@ private:
     bool lockButtonRect(int& left, int& top, int& right, int& bottom) const;
     CNUVImage* lockPicture() const;
     bool mouseLock(const MouseInput& input);
+    void setLockState(bool over, bool pressed);
     void mouseSelect(const MouseInput& input);
     bool positionAt(int x, int y, Position& at);
     void paintLine(CNUVWinGPage& page, int index, int x, int y);

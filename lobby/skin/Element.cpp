@@ -1,14 +1,44 @@
 #include "skin/Element.h"
 
 #include "gfx/CNUVWinGPage.h"
+#include "skin/SkinContext.h"
 
 void Element::paint(CNUVWinGPage& page) {
     paintChildren(page);
 }
 
 void Element::setSize(int width, int height) {
+    m_context.invalidate(treeBounds());
     m_width = width;
     m_height = height;
+    m_context.invalidate(treeBounds());
+}
+
+void Element::moveTo(int x, int y) {
+    m_context.invalidate(treeBounds());
+    m_x = x;
+    m_y = y;
+    m_context.invalidate(treeBounds());
+}
+
+PageRect Element::paintBounds() {
+    return rect();
+}
+
+PageRect Element::treeBounds() {
+    PageRect bounds = paintBounds();
+    for (const auto& child : m_children)
+        bounds = bounds.united(child->treeBounds());
+    return bounds;
+}
+
+void Element::animate(std::uint32_t now) {
+    for (const auto& child : m_children)
+        child->animate(now);
+}
+
+void Element::invalidate() {
+    m_context.invalidate(paintBounds());
 }
 
 bool Element::mouse(const MouseInput& input) {
@@ -37,10 +67,12 @@ bool Element::contains(int x, int y) const {
 }
 
 void Element::setFlag(std::uint32_t flag, bool on) {
-    if (on)
-        m_flags |= flag;
-    else
-        m_flags &= ~flag;
+    const std::uint32_t flags = on ? m_flags | flag : m_flags & ~flag;
+    if (flags == m_flags)
+        return;
+    m_flags = flags;
+    // Every state bit (mouse over, pressed, hidden, a bar's arrows) shows.
+    invalidate();
 }
 
 Element& Element::addChild(std::unique_ptr<Element> child) {

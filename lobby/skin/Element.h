@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/PageRect.h"
 #include "skin/MouseInput.h"
 #include "skin/Wallpaper.h"
 
@@ -67,6 +68,16 @@ public:
 
     // Paints the element's own kind and then its children.
     virtual void paint(CNUVWinGPage& page);
+    // Everything paint draws of the element's own kind (children aside), on
+    // the page: the rectangle, and whatever a kind draws beyond it.
+    virtual PageRect paintBounds();
+    // The own bounds and those of all children.
+    PageRect treeBounds();
+    // Time moves on: an element whose picture depends on the time marks
+    // itself changed when it does.
+    virtual void animate(std::uint32_t now);
+    // Marks what the element shows as changed: the next draw repaints it.
+    void invalidate();
     virtual void setSize(int width, int height);
     // Children: whether they handled the input. Top-level elements: their
     // kind's handling, which ends with their children.
@@ -80,15 +91,17 @@ public:
     int y() const { return m_y; }
     int width() const { return m_width; }
     int height() const { return m_height; }
-    void moveTo(int x, int y) {
-        m_x = x;
-        m_y = y;
-    }
+    void moveTo(int x, int y);
     // Position on the page: the parent's plus the own, or measured from the
     // parent's right or bottom edge when so aligned.
     int absX() const;
     int absY() const;
     bool contains(int x, int y) const;
+    // The element's rectangle on the page.
+    PageRect rect() const {
+        const int left = absX(), top = absY();
+        return {left, top, left + m_width - 1, top + m_height - 1};
+    }
 
     std::uint32_t flags() const { return m_flags; }
     bool hasFlag(std::uint32_t flag) const { return (m_flags & flag) != 0; }
@@ -130,6 +143,15 @@ private:
     std::optional<Wallpaper> m_wallpaper;
     std::string m_hottip;
 };
+
+// How far the ink of a text may reach past its cell (overhangs, the
+// antialiased edge): elements that draw unclipped text count it into their
+// bounds.
+inline constexpr int kInkMargin = 3;
+
+inline PageRect inflated(const PageRect& rect, int by) {
+    return {rect.left - by, rect.top - by, rect.right + by, rect.bottom + by};
+}
 
 // A text colour as the text drawer takes it: the value is handed over
 // unchanged, so its lowest byte is read as red.

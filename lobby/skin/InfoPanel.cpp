@@ -32,12 +32,33 @@ void InfoPanel::advance(std::uint32_t now) {
         return;
     }
     if (now - m_frameStart >= static_cast<std::uint32_t>(std::max(m_frames[m_frame].duration, 0))) {
+        // Only the frame's own rectangle changes, and only while it shows.
+        if (m_text.empty())
+            context().invalidate(frameRect(m_frame));
         m_frame = (m_frame + 1) % static_cast<int>(m_frames.size());
         m_frameStart = now;
+        if (m_text.empty())
+            context().invalidate(frameRect(m_frame));
     }
 }
 
+PageRect InfoPanel::frameRect(int frame) const {
+    const CNUVImage* picture = m_frames[frame].picture.get();
+    if (!picture)
+        return {};
+    const int left = absX() - kFrameShift, top = absY();
+    return {left, top, left + picture->GetWidth() - 1, top + picture->GetHeight() - 1};
+}
+
+PageRect InfoPanel::paintBounds() {
+    PageRect bounds = rect();
+    for (int frame = 0; frame < frameCount(); ++frame)
+        bounds = bounds.united(frameRect(frame));
+    return bounds;
+}
+
 void InfoPanel::setText(std::string_view text) {
+    invalidate();
     m_text = text;
     m_lines = parseInfoText(text);
     if (!m_bar)
@@ -96,7 +117,7 @@ void InfoPanel::paint(CNUVWinGPage& page) {
         if (m_frames.empty())
             page.frameRect(x, y, x + width() - 1, y + height() - 1, page.pixelFromColor(0xFFFFFF));
         else if (CNUVImage* picture = m_frames[m_frame].picture.get())
-            picture->PutImage(&page, x - 16, y);
+            picture->PutImage(&page, x - kFrameShift, y);
     } else {
         PageClip clip(page, x, y, x + width() - 1, y + height() - 1);
         int first = m_bar ? m_bar->position() : 0;

@@ -17,11 +17,14 @@ class InfoPanel : public Element {
 public:
     static constexpr int kLineHeight = 16;
     static constexpr int kDefaultFrameMs = 20;
+    // The animation's frames are drawn this far left of the panel.
+    static constexpr int kFrameShift = 16;
 
     explicit InfoPanel(SkinContext& context) : Element(context, ElementType::InfoPanel) {}
 
     void paint(CNUVWinGPage& page) override;
     bool mouse(const MouseInput& input) override;
+    PageRect paintBounds() override;
 
     void setText(std::string_view text);
     const std::string& text() const { return m_text; }
@@ -31,6 +34,8 @@ public:
     int frameCount() const { return static_cast<int>(m_frames.size()); }
     int currentFrame() const { return m_frame; }
     int frameDuration(int frame) const { return m_frames.at(frame).duration; }
+    // Where a frame of the animation is drawn (empty without its picture).
+    PageRect frameRect(int frame) const;
     // Moves to the next frame when the current one has been shown long enough.
     void advance(std::uint32_t now);
 

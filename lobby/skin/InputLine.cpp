@@ -4,14 +4,43 @@
 
 void InputLine::typeChar(int code) {
     if (code >= 32 && code <= 255) {
-        if (m_text.size() < kMaxLength)
+        if (m_text.size() < kMaxLength) {
             m_text.push_back(static_cast<char>(code));
+            invalidate();
+        }
     } else if (code == 8) {
-        if (!m_text.empty())
+        if (!m_text.empty()) {
             m_text.pop_back();
+            invalidate();
+        }
     } else if (code == 13) {
         context().queueEvent({ElementEvent::Enter, this, 0});
     }
+}
+
+void InputLine::clear() {
+    if (!m_text.empty())
+        invalidate();
+    m_text.clear();
+}
+
+void InputLine::animate(std::uint32_t now) {
+    // The blinking cursor shows in the second half of every 500 ms.
+    const bool shown = now % 500 >= 250;
+    if (shown != m_cursorShown) {
+        m_cursorShown = shown;
+        invalidate();
+    }
+    Element::animate(now);
+}
+
+PageRect InputLine::paintBounds() {
+    // The text fits the width less 20 pixels, then comes the cursor; the
+    // text's cell is centred on the line, even when the font is taller.
+    const int fontHeight = m_font.height(context());
+    const int top = absY() + (height() - fontHeight) / 2;
+    const PageRect cell{absX(), top, absX() + width() - 1, top + fontHeight - 1};
+    return inflated(rect().united(cell), kInkMargin);
 }
 
 void InputLine::paint(CNUVWinGPage& page) {
@@ -29,8 +58,7 @@ void InputLine::paint(CNUVWinGPage& page) {
             high = mid;
     }
     std::string shown(text.substr(low));
-    // The blinking cursor shows in the second half of every 500 ms.
-    if (ctx.tickCount() % 500 >= 250)
+    if (m_cursorShown)
         shown += '_';
     int y = absY() + (height() - m_font.height(ctx)) / 2;
     m_font.draw(ctx, absX(), y, shown, 0xFFFFFF);

@@ -14,14 +14,17 @@ public:
     explicit InputLine(SkinContext& context) : Element(context, ElementType::Input) {}
 
     void paint(CNUVWinGPage& page) override;
+    PageRect paintBounds() override;
+    void animate(std::uint32_t now) override;
 
     void typeChar(int code);
     const std::string& text() const { return m_text; }
-    void clear() { m_text.clear(); }
+    void clear();
     void setFont(const FontDesc& desc) { m_font = SkinFont(desc); }
     const FontDesc& font() const { return m_font.desc(); }
 
 private:
     std::string m_text;
     SkinFont m_font;
+    bool m_cursorShown = false; // the blinking cursor's half of the period
 };

@@ -3,6 +3,13 @@
 #include "gfx/CNUVImage.h"
 #include "gfx/CNUVWinGPage.h"
 
+PageRect Picture::paintBounds() {
+    if (!m_picture)
+        return rect();
+    return rect().united(
+        {absX(), absY(), absX() + m_picture->GetWidth() - 1, absY() + m_picture->GetHeight() - 1});
+}
+
 void Picture::paint(CNUVWinGPage& page) {
     int x = absX(), y = absY();
     if (m_picture)

@@ -12,6 +12,7 @@ public:
     explicit Picture(SkinContext& context) : Element(context, ElementType::Picture) {}
 
     void paint(CNUVWinGPage& page) override;
+    PageRect paintBounds() override;
     bool mouse(const MouseInput&) override { return false; }
 
     void setPicture(std::unique_ptr<CNUVImage> picture) { m_picture = std::move(picture); }

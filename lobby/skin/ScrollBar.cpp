@@ -36,25 +36,48 @@ int ScrollBar::downHeight() const {
     return arrowHeight(Down);
 }
 
+PageRect ScrollBar::paintBounds() {
+    // Arrow pictures may be wider than the bar.
+    int widest = width();
+    for (int part = Up; part <= DownDown; ++part)
+        if (const CNUVImage* arrow = m_pictures[part].get())
+            widest = std::max(widest, static_cast<int>(arrow->GetWidth()));
+    const PageRect bar = rect();
+    return {bar.left, bar.top, bar.left + widest - 1, bar.bottom};
+}
+
 void ScrollBar::setSize(int width, int height) {
     Element::setSize(width, height);
     updateThumb();
 }
 
 void ScrollBar::setTotal(int total) {
-    m_total = std::max(total, 0);
+    total = std::max(total, 0);
+    if (total != m_total)
+        invalidate(); // the thumb moves, appears or goes
+    m_total = total;
     updateThumb();
     setPosition(m_position);
 }
 
 void ScrollBar::setVisible(int visible) {
-    m_visible = std::max(visible, 0);
+    visible = std::max(visible, 0);
+    if (visible != m_visible)
+        invalidate();
+    m_visible = visible;
     updateThumb();
     setPosition(m_position);
 }
 
 void ScrollBar::setPosition(int position) {
-    m_position = std::clamp(position, 0, maxPosition());
+    position = std::clamp(position, 0, maxPosition());
+    if (position == m_position)
+        return;
+    m_position = position;
+    // The element the bar scrolls shows other lines now.
+    invalidate();
+    if (parent())
+        parent()->invalidate();
 }
 
 void ScrollBar::wheel(int steps) {
@@ -65,7 +88,12 @@ void ScrollBar::updateThumb() {
     if (m_total == 0 || m_total < m_visible)
         return;
     int track = height() - upHeight() - downHeight();
-    m_thumbLength = static_cast<int>(static_cast<long long>(track) * m_visible / m_total);
+    int length = static_cast<int>(static_cast<long long>(track) * m_visible / m_total);
+    length = std::max(length, std::min(kMinThumbLength, track));
+    if (length != m_thumbLength) {
+        m_thumbLength = length;
+        invalidate();
+    }
 }
 
 void ScrollBar::paintArrow(CNUVWinGPage& page, int y, int part, bool over, bool pressed) {

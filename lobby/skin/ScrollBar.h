@@ -24,6 +24,9 @@ public:
         ThumbBottom = 8,
     };
     static constexpr int kParts = 9;
+    // The thumb never gets shorter than this (unless the track is): with
+    // hundreds of rows it would otherwise shrink to a pixel and be lost.
+    static constexpr int kMinThumbLength = 12;
     // State bits beside the common ones.
     static constexpr std::uint32_t UpOverFlag = 0x0004;
     static constexpr std::uint32_t UpPressed = 0x0008;
@@ -36,6 +39,7 @@ public:
     void paint(CNUVWinGPage& page) override;
     bool mouse(const MouseInput& input) override;
     void setSize(int width, int height) override;
+    PageRect paintBounds() override;
 
     void setPicture(int part, std::unique_ptr<CNUVImage> picture);
     const CNUVImage* picture(int part) const;

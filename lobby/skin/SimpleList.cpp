@@ -52,16 +52,23 @@ void SimpleList::paint(CNUVWinGPage& page) {
     paintChildren(page);
 }
 
+void SimpleList::setHovered(int row) {
+    if (row != m_hovered) {
+        m_hovered = row;
+        invalidate();
+    }
+}
+
 bool SimpleList::mouse(const MouseInput& input) {
     if (!contains(input.x, input.y)) {
-        m_hovered = -1;
+        setHovered(-1);
         m_pressed = false;
         return mouseChildren(input);
     }
     if (input.wheel != 0 && m_bar)
         m_bar->wheel(input.wheel);
     int row = firstRow() + (input.y - absY()) / kRowHeight;
-    m_hovered = row < static_cast<int>(m_entries.size()) ? row : -1;
+    setHovered(row < static_cast<int>(m_entries.size()) ? row : -1);
     if (input.left()) {
         m_pressed = true;
     } else if (m_pressed) {

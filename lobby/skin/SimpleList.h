@@ -14,6 +14,9 @@ class ScrollBar;
 class SimpleList : public Element {
 public:
     static constexpr int kRowHeight = 16;
+    // The row's text is not clipped to the row: a font taller than the row
+    // reaches below the last one.
+    static constexpr int kFontSlack = 16;
 
     struct Entry {
         int number = 0;
@@ -25,15 +28,20 @@ public:
     SimpleList(SkinContext& context, ElementType type) : Element(context, type) {}
 
     void paint(CNUVWinGPage& page) override;
+    PageRect paintBounds() override { return inflated(rect(), kInkMargin + kFontSlack); }
     bool mouse(const MouseInput& input) override;
 
-    void setEntries(std::vector<Entry> entries) { m_entries = std::move(entries); }
+    void setEntries(std::vector<Entry> entries) {
+        m_entries = std::move(entries);
+        invalidate();
+    }
     const std::vector<Entry>& entries() const { return m_entries; }
     void setScrollBar(ScrollBar* bar) { m_bar = bar; }
     int hovered() const { return m_hovered; }
 
 private:
     int firstRow() const;
+    void setHovered(int row);
 
     std::vector<Entry> m_entries;
     ScrollBar* m_bar = nullptr;

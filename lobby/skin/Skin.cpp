@@ -7,6 +7,7 @@
 #include "skin/ChatPane.h"
 #include "skin/InfoPanel.h"
 #include "skin/InputLine.h"
+#include "skin/PageClip.h"
 #include "skin/ScrollBar.h"
 #include "skin/SkinHost.h"
 #include "skin/SortedList.h"
@@ -27,6 +28,8 @@ void Skin::discard() {
     m_regionApplied = false;
     m_settings = SkinSettings();
     m_context.clearEffects();
+    m_drawnPage = nullptr;
+    m_context.dirty().addAll();
 }
 
 Element* Skin::findElement(const std::string& name) const {
@@ -181,19 +184,58 @@ void Skin::updateTooltip(int x, int y) {
     }
 }
 
-void Skin::drawAll(CNUVWinGPage& page) {
+void Skin::beginDraw(CNUVWinGPage& page) {
     m_context.setDrawer(page.GetDC());
     if (!m_regionApplied) {
         m_host.applyRegion(windowRegion());
         m_regionApplied = true;
     }
+    const std::uint32_t now = m_context.tickCount();
     for (const auto& element : m_elements)
-        if (element->type() != ElementType::LobbyChat && element->type() != ElementType::GameChat)
+        element->animate(now);
+    if (&page != m_drawnPage || page.GetGeneration() != m_drawnGeneration)
+        m_context.dirty().addAll();
+    m_drawnPage = &page;
+    m_drawnGeneration = page.GetGeneration();
+}
+
+void Skin::paintLayers(CNUVWinGPage& page, const PageRect* area) {
+    auto reaches = [area](Element& element, bool wallpaper) {
+        return !area || (wallpaper ? element.rect() : element.treeBounds()).intersects(*area);
+    };
+    for (const auto& element : m_elements)
+        if (element->type() != ElementType::LobbyChat && element->type() != ElementType::GameChat &&
+            element->wallpaper() && reaches(*element, true))
             element->paintWallpaper(page);
     for (const auto& element : m_elements)
-        if (element->type() == ElementType::InfoPanel && !element->hidden())
+        if (element->type() == ElementType::InfoPanel && !element->hidden() &&
+            reaches(*element, false))
             element->paint(page);
     for (const auto& element : m_elements)
-        if (element->type() != ElementType::InfoPanel && !element->hidden())
+        if (element->type() != ElementType::InfoPanel && !element->hidden() &&
+            reaches(*element, false))
             element->paint(page);
+}
+
+void Skin::drawAll(CNUVWinGPage& page) {
+    beginDraw(page);
+    m_context.dirty().take({});
+    paintLayers(page, nullptr);
+}
+
+std::vector<PageRect> Skin::drawChanged(CNUVWinGPage& page) {
+    beginDraw(page);
+    const PageRect whole{0, 0, page.GetWidth() - 1, page.GetHeight() - 1};
+    if (m_context.dirty().all()) {
+        m_context.dirty().take({});
+        paintLayers(page, nullptr);
+        return {whole};
+    }
+    std::vector<PageRect> changed = m_context.dirty().take(whole);
+    for (const PageRect& rect : changed) {
+        PageClip clip(page, rect.left, rect.top, rect.right, rect.bottom);
+        if (!clip.empty())
+            paintLayers(page, &rect);
+    }
+    return changed;
 }

@@ -71,7 +71,12 @@ public:
     std::unique_ptr<CNUVImage> loadPicture(const std::string& file) const;
 
     bool hitTest(int x, int y, std::uint32_t buttons, int wheel);
+    // Draws the whole window.
     void drawAll(CNUVWinGPage& page);
+    // Draws only what changed since the last draw and answers where: the
+    // rectangles the window has to show anew (none when nothing changed).
+    // The page ends up as drawAll would leave it.
+    std::vector<PageRect> drawChanged(CNUVWinGPage& page);
     void queueEvent(const ElementEvent& event) { m_context.queueEvent(event); }
     int cursorKind() const { return m_lastCursorKind; }
 
@@ -85,6 +90,9 @@ private:
     friend struct Loader;
 
     void discard();
+    void beginDraw(CNUVWinGPage& page);
+    // The drawing order; with an area, only what reaches into it.
+    void paintLayers(CNUVWinGPage& page, const PageRect* area);
     void updateTooltip(int x, int y);
 
     SkinHost& m_host;
@@ -95,6 +103,10 @@ private:
     SkinSettings m_settings;
     bool m_tooltipCreated = false;
     bool m_regionApplied = false;
+    // The page the last draw went to: another one, or one made anew, is
+    // drawn whole.
+    const CNUVWinGPage* m_drawnPage = nullptr;
+    std::uint32_t m_drawnGeneration = 0;
     int m_lastCursorKind = 0;
     std::string m_shownTooltip;
     int m_tooltipWidth = -1, m_tooltipHeight = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "skin/DirtyRegion.h"
 #include "skin/ElementEvent.h"
 
 #include <cstdint>
@@ -31,6 +32,10 @@ public:
     void dispatchQueued();
     const std::vector<ElementEvent>& queued() const { return m_queue; }
 
+    // What changed on the page since the last draw.
+    void invalidate(const PageRect& rect) { m_dirty.add(rect); }
+    DirtyRegion& dirty() { return m_dirty; }
+
     void setTooltip(const std::string& text) { m_tooltip = text; }
     const std::string& tooltip() const { return m_tooltip; }
     void setCursorKind(int kind) { m_cursorKind = kind; }
@@ -50,6 +55,7 @@ private:
     TextDrawer* m_drawer = nullptr;
     unsigned m_generation = 0;
     std::vector<ElementEvent> m_queue;
+    DirtyRegion m_dirty;
     std::string m_tooltip;
     int m_cursorKind = 0;
     std::string m_folder;

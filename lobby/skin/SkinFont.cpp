@@ -71,6 +71,25 @@ int SkinFont::textWidth(SkinContext& context, std::string_view text) {
     return font ? context.drawer()->textWidth(*font, text) : 0;
 }
 
+std::string SkinFont::elided(SkinContext& context, std::string_view text, int room) {
+    if (textWidth(context, text) <= room)
+        return std::string(text);
+    static constexpr std::string_view kEllipsis = "\x85";
+    const int left = room - textWidth(context, kEllipsis);
+    // The longest start that fits, by halving; widths grow with the length.
+    std::size_t low = 0, high = text.size();
+    while (low < high) {
+        std::size_t mid = (low + high + 1) / 2;
+        if (textWidth(context, text.substr(0, mid)) <= left)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    while (low > 0 && text[low - 1] == ' ')
+        --low;
+    return std::string(text.substr(0, low)).append(kEllipsis);
+}
+
 void SkinFont::draw(SkinContext& context, int x, int y, std::string_view text,
                     std::uint32_t colorRef) {
     const TextFont* font = get(context);

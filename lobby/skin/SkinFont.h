@@ -35,6 +35,11 @@ public:
     int height(SkinContext& context);
     int textWidth(SkinContext& context, std::string_view text);
     void draw(SkinContext& context, int x, int y, std::string_view text, std::uint32_t colorRef);
+    // The text as it fits `room` pixels: whole when it fits, else its
+    // longest start that fits with an ellipsis (the code page's 0x85) after
+    // it, blanks before the ellipsis dropped; the ellipsis alone when not
+    // even one character fits.
+    std::string elided(SkinContext& context, std::string_view text, int room);
 
 private:
     FontDesc m_desc;

@@ -22,6 +22,8 @@ char upper(char c) {
 // the last column ends at the scroll bar, and a count drawn up to it reads as
 // part of the bar.
 constexpr int kRightAlignGap = 6;
+// Left-aligned text starts this far into its column.
+constexpr int kLeftGap = 2;
 
 } // namespace
 
@@ -38,6 +40,7 @@ void SortedList::addColumn(const std::string& title, int width, int align) {
 }
 
 void SortedList::layoutColumns() {
+    invalidate();
     int used = 0;
     for (Column& column : m_columns) {
         if (column.rest)
@@ -145,6 +148,7 @@ void SortedList::rebuild() {
         m_sorted.push_back(entry->first);
     if (m_bar)
         m_bar->setTotal(static_cast<int>(m_rows.size()));
+    invalidate();
 }
 
 std::vector<int> SortedList::displayOrder() const {
@@ -178,10 +182,14 @@ void SortedList::paintRow(CNUVWinGPage& page, int number, const Row& row, int y)
         if (!text.empty() && column.width > 0) {
             PageClip clip(page, cellX, y, cellX + column.width - 1, y + kRowHeight - 1);
             if (!clip.empty()) {
-                int tx = cellX + 2;
-                if (column.align == AlignRight)
-                    tx = cellX + column.width - kRightAlignGap - m_font.textWidth(ctx, text);
-                m_font.draw(ctx, tx, textY, text, textColorRef(textColor));
+                const bool right = column.align == AlignRight;
+                // Text that fits shows as it always did; only a cut one changes.
+                const std::string shown = m_font.elided(
+                    ctx, text, column.width - kLeftGap - (right ? kRightAlignGap : 0));
+                int tx = cellX + kLeftGap;
+                if (right)
+                    tx = cellX + column.width - kRightAlignGap - m_font.textWidth(ctx, shown);
+                m_font.draw(ctx, tx, textY, shown, textColorRef(textColor));
             }
         }
         cellX += column.width;
@@ -201,12 +209,18 @@ void SortedList::paint(CNUVWinGPage& page) {
     paintChildren(page);
 }
 
+void SortedList::setHovered(int number) {
+    if (number != m_hovered)
+        invalidate();
+    m_hovered = number;
+}
+
 bool SortedList::mouse(const MouseInput& input) {
     SkinContext& ctx = context();
     bool inside = contains(input.x, input.y);
     int rowsTop = absY() + m_headerHeight;
     if (!inside || input.y < rowsTop) {
-        m_hovered = 0;
+        setHovered(0);
         if (!inside)
             m_leftPressed = m_rightPressed = false;
         return mouseChildren(input) || inside;
@@ -215,7 +229,7 @@ bool SortedList::mouse(const MouseInput& input) {
         m_bar->wheel(input.wheel);
     std::vector<int> order = displayOrder();
     int row = (m_bar ? m_bar->position() : 0) + (input.y - rowsTop) / kRowHeight;
-    m_hovered = row >= 0 && row < static_cast<int>(order.size()) ? order[row] : 0;
+    setHovered(row >= 0 && row < static_cast<int>(order.size()) ? order[row] : 0);
 
     if (input.left()) {
         m_leftPressed = true;
@@ -226,6 +240,8 @@ bool SortedList::mouse(const MouseInput& input) {
                      now - m_lastClickTick < kDoubleClickMs;
         ctx.queueEvent(
             {twice ? ElementEvent::DoubleClick : ElementEvent::Selection, this, m_hovered});
+        if (m_selected != m_hovered)
+            invalidate();
         m_selected = m_hovered;
         m_lastClickItem = m_hovered;
         m_lastClickTick = now;

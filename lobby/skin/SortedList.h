@@ -66,6 +66,7 @@ public:
 
 private:
     void layoutColumns();
+    void setHovered(int number);
     void rebuild();
     std::string sortKey(const Row& row) const;
     void paintRow(CNUVWinGPage& page, int number, const Row& row, int y);

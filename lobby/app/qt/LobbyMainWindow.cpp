@@ -2,12 +2,14 @@
 
 #include "app/dispatch/InputRules.h"
 #include "gfx/CNUVWinGPage.h"
+#include "gfx/Rgb555.h"
 #include "skin/MouseInput.h"
 
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -22,22 +24,52 @@ LobbyMainWindow::LobbyMainWindow(MainWindowEvents& events)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void LobbyMainWindow::paintPage(const CNUVWinGPage& page) {
-    m_page = &page;
-    update();
+void LobbyMainWindow::setPage(const CNUVWinGPage* page) {
+    m_page = page;
+    m_shown = QImage();
 }
 
-void LobbyMainWindow::paintEvent(QPaintEvent*) {
-    if (!m_page || m_page->GetFormat() != 15 || !m_page->GetBits())
+void LobbyMainWindow::matchPage() {
+    if (!m_page || m_page->GetFormat() != 15 || !m_page->GetBits()) {
+        m_shown = QImage();
+        return;
+    }
+    const QSize size(m_page->GetWidth(), m_page->GetHeight());
+    if (m_shown.size() == size)
+        return;
+    m_shown = QImage(size, QImage::Format_RGB32);
+    ConvertPageRect(*m_page, {0, 0, size.width() - 1, size.height() - 1}, m_shown.bits(),
+                    static_cast<std::size_t>(m_shown.bytesPerLine()));
+}
+
+void LobbyMainWindow::paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) {
+    if (&page != m_page)
+        setPage(&page);
+    if (m_shown.isNull() || m_shown.size() != QSize(page.GetWidth(), page.GetHeight())) {
+        matchPage();
+        update();
+        return;
+    }
+    // Converted here, on the step that drew them, rather than by the paint
+    // engine over the whole page on every paint.
+    for (const PageRect& rect : changed) {
+        ConvertPageRect(page, rect, m_shown.bits(),
+                        static_cast<std::size_t>(m_shown.bytesPerLine()));
+        update(QRect(rect.left, rect.top, rect.width(), rect.height()));
+    }
+}
+
+void LobbyMainWindow::paintEvent(QPaintEvent* event) {
+    matchPage();
+    if (m_shown.isNull())
         return;
     // The application rounds the device pixel ratio down to a whole number,
     // so drawing at the logical size enlarges by that factor; without
-    // smoothing the pixels stay crisp.
-    const QImage image(m_page->GetBits(), m_page->GetWidth(), m_page->GetHeight(),
-                       m_page->GetPitch(), QImage::Format_RGB555);
+    // smoothing the pixels stay crisp. Only the parts asked for are drawn.
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, m_page->GetWidth(), m_page->GetHeight()), image);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, m_shown, rect);
 }
 
 void LobbyMainWindow::mouse(QMouseEvent* event) {

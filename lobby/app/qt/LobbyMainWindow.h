@@ -3,6 +3,7 @@
 #include "app/dispatch/InputRules.h"
 #include "gfx/PageWindow.h"
 
+#include <QImage>
 #include <QWidget>
 #include <cstdint>
 
@@ -24,15 +25,16 @@ public:
 };
 
 // The lobby's main window: a fixed-size window drawn only from the page.
-// The page's pixels are shown as they are (a 15-bit image over the page's
-// memory, no copy), enlarged by whole factors on a dense screen without
-// smoothing.
+// It keeps the page as last presented in the screen's 32-bit form and
+// converts and repaints only the rectangles that changed, so an idle window
+// costs nothing and a hover costs a button's worth of pixels. Pixels are
+// enlarged by whole factors on a dense screen without smoothing.
 class LobbyMainWindow : public QWidget, public PageWindow {
 public:
     explicit LobbyMainWindow(MainWindowEvents& events);
 
-    void setPage(const CNUVWinGPage* page) { m_page = page; }
-    void paintPage(const CNUVWinGPage& page) override;
+    void setPage(const CNUVWinGPage* page);
+    void paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) override;
     std::uint32_t buttons() const { return m_buttons; }
 
 protected:
@@ -49,9 +51,12 @@ protected:
 
 private:
     void mouse(QMouseEvent* event);
+    // Converts the whole page when the shown copy does not match it yet.
+    void matchPage();
 
     MainWindowEvents& m_events;
     const CNUVWinGPage* m_page = nullptr;
+    QImage m_shown; // the page as presented, 0xFFRRGGBB
     std::uint32_t m_buttons = 0;
     input::WheelSteps m_wheel;
 };

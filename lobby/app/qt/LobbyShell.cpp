@@ -248,8 +248,10 @@ bool LobbyShell::surelyMinimized() const {
 }
 
 void LobbyShell::draw() {
-    m_skin.drawAll(m_page);
-    m_page.present();
+    // Only what changed is drawn and shown: an idle window does no work.
+    const std::vector<PageRect> changed = m_skin.drawChanged(m_page);
+    if (!changed.empty())
+        m_page.present(changed);
 }
 
 void LobbyShell::gameModeChanged(bool on) {

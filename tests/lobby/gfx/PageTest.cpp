@@ -156,16 +156,24 @@ TEST_F(PageTest, ClipIsClampedToThePage) {
     EXPECT_EQ(page.GetClipBottom(), 7);
 }
 
-TEST_F(PageTest, PresentHandsThePageToItsWindow) {
+TEST_F(PageTest, PresentHandsThePageAndWhatChangedToItsWindow) {
     struct Window : PageWindow {
-        void paintPage(const CNUVWinGPage& page) override { width = page.GetWidth(); }
+        void paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) override {
+            width = page.GetWidth();
+            rects.assign(changed.begin(), changed.end());
+        }
         int width = 0;
+        std::vector<PageRect> rects;
     } window;
     CNUVWinGPage page;
     EXPECT_FALSE(page.present());
     page.Create(&window, 7, 3, 16);
     EXPECT_TRUE(page.present());
     EXPECT_EQ(window.width, 7);
+    EXPECT_EQ(window.rects, (std::vector<PageRect>{{0, 0, 6, 2}}));
+    const PageRect part[] = {{1, 1, 2, 2}, {5, 0, 6, 0}};
+    EXPECT_TRUE(page.present(part));
+    EXPECT_EQ(window.rects, (std::vector<PageRect>(std::begin(part), std::end(part))));
     EXPECT_EQ(page.GetWindow(), &window);
 }
 

@@ -141,6 +141,27 @@ TEST_F(ScrollBarTest, ThumbLengthArrowsWheelAndDrag) {
     EXPECT_EQ(skin.cursorKind(), 0);
 }
 
+TEST_F(ScrollBarTest, ThumbKeepsAMinimumLengthThatDraggingHonours) {
+    // 399 players in a 100-pixel track would give a thumb of one pixel.
+    bar->setTotal(399);
+    EXPECT_EQ(bar->thumbLength(), ScrollBar::kMinThumbLength);
+    // The drag maps the track less the longer thumb onto the whole range.
+    move(55, 20 + ScrollBar::kMinThumbLength / 2, MouseInput::LeftButton);
+    EXPECT_EQ(bar->position(), 0);
+    move(55, 119 - ScrollBar::kMinThumbLength / 2, MouseInput::LeftButton);
+    EXPECT_EQ(bar->position(), bar->maxPosition() * 87 / 88);
+    move(55, 119, MouseInput::LeftButton);
+    EXPECT_EQ(bar->position(), bar->maxPosition());
+    move(55, 70);
+    skin.drawAll(page);
+    // Drawn whole at the track's end, just above the down arrow.
+    EXPECT_EQ(at(50, 139 - 20), pixel15(0xFFFFFF));
+    EXPECT_EQ(at(50, 139 - 20 - ScrollBar::kMinThumbLength + 1), pixel15(0xFFFFFF));
+    // A track shorter than the minimum gives the thumb the whole track.
+    bar->setSize(16, 50);
+    EXPECT_EQ(bar->thumbLength(), 10);
+}
+
 TEST_F(ScrollBarTest, DrawnArrowsAndThumbOutline) {
     bar->setPosition(3);
     skin.drawAll(page);

@@ -200,6 +200,32 @@ TEST_F(ListTest, RowsArePaintedInTheirStateColoursAndColumns) {
         EXPECT_EQ(at(x, 9), pixel15(0x646464)) << x;
 }
 
+TEST_F(ListTest, TextTooWideForItsCellEndsInAnEllipsis) {
+    // Cells of Arial 8 are 4 pixels wide.
+    SkinFont font(FontDesc{"Arial", 8});
+    SkinContext& ctx = skin.context();
+    struct Case {
+        std::string text;
+        int room;
+        std::string shown;
+    } cases[] = {
+        {"Morvex", 24, "Morvex"},      // fits exactly
+        {"Morvex", 23, "Morv\x85"},    // four letters and the ellipsis
+        {"Ann Morvex", 20, "Ann\x85"}, // the blank before the cut goes
+        {"Morvex", 3, "\x85"},         // not even one letter fits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(font.elided(ctx, c.text, c.room), c.shown) << c.text << " in " << c.room;
+
+    // In the list: the first column is 120 wide, its text starts 2 in, so
+    // 29 cells of 4 fit; 30 letters end in an ellipsis, drawn in the last cell.
+    list->setItem(9, std::string(30, 'z'), -1);
+    skin.drawAll(page);
+    const int row = 4 * SortedList::kRowHeight + 8;
+    EXPECT_NE(at(2 + 28 * 4 + 1, row), 0u) << "the ellipsis";
+    EXPECT_EQ(at(2 + 29 * 4 + 1, row), 0u) << "nothing after it";
+}
+
 TEST_F(SkinTest, GameChatLinesAreTwelvePixelsAndPlainListsReportGames) {
     ASSERT_TRUE(load(R"(
 GameChat { id = "gamechat" x = 0 y = 0 width = 200 height = 60 }
