@@ -56,8 +56,10 @@ std::optional<DemoScript> DemoScript::Parse(std::string_view text, std::string& 
 
 DemoScript DemoScript::DefaultFor(const DemoArguments& arguments) {
     std::string error;
+    // MAX only once STRT has made the room: the server takes a new maximum
+    // from the host of a game only.
     if (arguments.role == DemoArguments::Role::Host)
-        return *Parse("info;max;strt;act;quit", error);
+        return *Parse("info;strt;max;act;quit", error);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "DemoScript.h"
 #include "platform/feedback/FeedbackClient.h"
+#include "platform/wine/AnsiText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,19 +11,31 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+namespace {
+
+// The lobby writes the game's command line in the game's code page,
+// Windows-1252, as the game reads it.
+QString FromLobby(const std::string& text) {
+    return QString::fromStdString(ansi::ToUtf8(text));
+}
+
+} // namespace
+
 DemoWindow::DemoWindow(const DemoArguments& arguments, feedback::FeedbackClient& lobby)
     : m_arguments(arguments), m_lobby(lobby) {
     setWindowTitle("morvex demo game");
     auto* layout = new QVBoxLayout(this);
     bool host = arguments.role == DemoArguments::Role::Host;
     QString role = host ? QString("Hosting as \"%1\" for %2 players")
-                              .arg(QString::fromLocal8Bit(arguments.name))
+                              .arg(FromLobby(arguments.name))
                               .arg(arguments.players)
-                        : QString("Joining %1").arg(QString::fromLocal8Bit(arguments.host));
-    layout->addWidget(new QLabel(role));
+                        : QString("Joining %1").arg(FromLobby(arguments.host));
+    auto* roleLabel = new QLabel(role);
+    roleLabel->setObjectName("role");
+    layout->addWidget(roleLabel);
     QStringList all;
     for (const std::string& argument : arguments.all)
-        all << QString::fromLocal8Bit(argument);
+        all << FromLobby(argument);
     auto* given = new QLabel("Arguments: " + all.join("  |  "));
     given->setWordWrap(true);
     given->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -54,8 +67,10 @@ void DemoWindow::closeEvent(QCloseEvent* event) {
 
 void DemoWindow::startGame() {
     send("INFO" + m_arguments.startText());
-    send("MAX" + std::to_string(m_arguments.players));
+    // MAX only once STRT has made the room: the server takes a new maximum
+    // from the host of a game only.
     send("STRT");
+    send("MAX" + std::to_string(m_arguments.players));
     addPlayer();
     m_start->setEnabled(false);
 }
@@ -67,8 +82,7 @@ void DemoWindow::addPlayer() {
 void DemoWindow::send(const std::string& text) {
     auto bytes = Narrow(text);
     bool sent = m_lobby.Send(bytes.data(), bytes.size());
-    m_status->setText(
-        QString(sent ? "Sent: %1" : "Not sent (no lobby): %1").arg(QString::fromLocal8Bit(text)));
+    m_status->setText(QString(sent ? "Sent: %1" : "Not sent (no lobby): %1").arg(FromLobby(text)));
 }
 
 int RunDemoWindow(int argc, char** argv, const DemoArguments& arguments,

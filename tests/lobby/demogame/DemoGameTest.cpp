@@ -7,6 +7,7 @@
 #include "platform/feedback/FeedbackListener.h"
 #include "platform/process/GameStartPlan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -82,6 +83,19 @@ TEST(DemoScriptTest, UnknownStepAndLostLobbyAreErrors) {
     auto script = DemoScript::DefaultFor(DemoArguments::Parse({"/server"}));
     EXPECT_EQ(script.Run(DemoArguments::Parse({"/server"}), fake.world()), 1);
     EXPECT_TRUE(DemoScript::DefaultFor(DemoArguments::Parse({"/join"})).steps().empty());
+}
+
+TEST(DemoScriptTest, HostSendsItsMaximumOnlyOnceTheRoomExists) {
+    // The server drops a maximum from someone outside a game, and STRT is
+    // what makes the room.
+    FakeWorld fake;
+    const auto host = DemoArguments::Parse({"/server", "/players:4"});
+    EXPECT_EQ(DemoScript::DefaultFor(host).Run(host, fake.world()), 0);
+    const auto at = [&](const Bytes& message) {
+        return std::find(fake.sent.begin(), fake.sent.end(), message) - fake.sent.begin();
+    };
+    ASSERT_LT(at(Narrow("MAX4")), static_cast<long>(fake.sent.size()));
+    EXPECT_LT(at(Narrow("STRT")), at(Narrow("MAX4")));
 }
 
 // The demo game started as the lobby starts a game, reporting on the

@@ -45,16 +45,21 @@ protected:
 };
 
 TEST_F(DemoWindowTest, ButtonsReportToTheLobbyAndClosingQuits) {
-    auto arguments = DemoArguments::Parse({"/server", "/name:Ben", "/players:3"});
+    // The lobby writes the command line in Windows-1252.
+    auto arguments = DemoArguments::Parse({"/server", "/name:M\xFCller", "/players:3"});
     DemoWindow window(arguments, m_client);
     window.show();
+    EXPECT_EQ(window.findChild<QLabel*>("role")->text(),
+              QString::fromUtf8("Hosting as \"M\u00fcller\" for 3 players"));
     Click(window, "start");
     EXPECT_FALSE(window.findChild<QPushButton*>("start")->isEnabled());
     Click(window, "player");
     Click(window, "quit");
     EXPECT_FALSE(window.isVisible());
+    // MAX only after STRT has made the room: the server drops a maximum
+    // from someone outside a game.
     std::vector<std::string> expected = {
-        "INFO/join /host:127.0.0.1", "MAX3", "STRT", "ACT1", "ACT2", "QUIT"};
+        "INFO/join /host:127.0.0.1", "STRT", "MAX3", "ACT1", "ACT2", "QUIT"};
     EXPECT_EQ(Receive(expected.size()), expected);
     EXPECT_EQ(window.findChild<QLabel*>("status")->text(), "Sent: QUIT");
 }
