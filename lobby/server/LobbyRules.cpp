@@ -143,20 +143,27 @@ void LobbyRules::Introduce(ServerClient& client) {
         if (room.started)
             m_server.Send(client, CPacketStartGame(number, room.parameter.c_str()));
     }
-    for (const auto& [number, room] : m_rooms) {
-        for (std::uint16_t n : room.players)
-            m_server.Send(client, CPacketGameSelect(n, number, 0, ""));
-        for (std::uint16_t n : room.waiting)
-            m_server.Send(client, CPacketGameSelect(n, number, 1, ""));
-        // A client takes a count only from a member of the room.
-        if (room.confirmed && !room.players.empty())
-            m_server.Send(client, CPacketAction(room.players.front(), kActionConfirmedPlayers,
-                                                room.confirmed));
-    }
+    // Channels first: a client takes every selection as leaving the game,
+    // so a game's membership must come after its player's channel.
+    for (const bool channels : {true, false})
+        for (const auto& [number, room] : m_rooms)
+            if (room.IsChannel() == channels)
+                IntroduceMembers(client, room);
     m_server.ForEachActive([&](ServerClient& other) {
         if (other.number != client.number && other.away)
             m_server.Send(client, CPacketAway(other.number, other.away));
     });
+}
+
+void LobbyRules::IntroduceMembers(ServerClient& client, const ServerRoom& room) {
+    for (std::uint16_t n : room.players)
+        m_server.Send(client, CPacketGameSelect(n, room.number, 0, ""));
+    for (std::uint16_t n : room.waiting)
+        m_server.Send(client, CPacketGameSelect(n, room.number, 1, ""));
+    // A client takes a count only from a member of the room.
+    if (room.confirmed && !room.players.empty())
+        m_server.Send(client,
+                      CPacketAction(room.players.front(), kActionConfirmedPlayers, room.confirmed));
 }
 
 void LobbyRules::HandleChat(ServerClient& client, const CPacket& packet) {

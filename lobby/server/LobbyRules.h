@@ -45,6 +45,7 @@ private:
     void HandleGameInfo(ServerClient& client);
 
     void Introduce(ServerClient& client);
+    void IntroduceMembers(ServerClient& client, const ServerRoom& room);
     void EnterRoom(ServerClient& client, ServerRoom& room, bool waiting);
     void LeaveGame(ServerClient& client);
     void LeaveRoom(std::uint16_t client, std::uint16_t room);

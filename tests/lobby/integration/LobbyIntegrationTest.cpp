@@ -144,6 +144,31 @@ TEST_F(Lobby, GamesDeniedJoinsWaitingListAndStart) {
     EXPECT_TRUE(Sees(bob, "DENIED 12"));
 }
 
+TEST_F(Lobby, NewcomerSeesTheGamesAsTheOthersDo) {
+    StartServer();
+    Player& host = Connect("host");
+    Player& bob = Connect("bob");
+    host.Do("game 7 2 Duell"); // room 2
+    EXPECT_TRUE(Sees(bob, "SELECT 1 2"));
+    bob.Do("channel Kontor"); // room 3: a channel numbered after the game
+    bob.Do("join 2");
+    EXPECT_TRUE(Sees(host, "SELECT 2 2"));
+    host.session.Send(CPacketAction(host.Number(), kActionConfirmedPlayers, 2));
+    auto seen = [](Player& p) { return dynamic_cast<QuillonRoom*>(p.session.FindMatchRoom(2)); };
+    ASSERT_TRUE(Until([&] { return seen(bob) && seen(bob)->GetConfirmedPlayers() == 2; }));
+
+    // Entering a room leaves the game in a client's registry, so carol must
+    // hear of bob's channel before his game; and she learns the count.
+    Player& carol = Connect("carol");
+    const Client* bobSeen = carol.session.FindClient(bob.Number());
+    ASSERT_NE(bobSeen, nullptr);
+    EXPECT_EQ(bobSeen->GetLobbyNumber(), 3);
+    EXPECT_EQ(bobSeen->GetGameNumber(), 2);
+    ASSERT_NE(seen(carol), nullptr);
+    EXPECT_EQ(seen(carol)->GetPlayerCount(), 2);
+    EXPECT_EQ(seen(carol)->GetConfirmedPlayers(), 2u);
+}
+
 TEST_F(Lobby, LargeTransfersAndOutputOverSeveralBundles) {
     StartServer({"--chat-burst", "200"});
     Player& alice = Connect("alice");
