@@ -44,7 +44,7 @@ protected:
             dir.path(), "anna", port,
             std::map<std::string, std::string>{
                 {"MORVEX_DEMO_SCRIPT",
-                 "info;max;strt;waitfile:" + quit + ";quit;waitfile:" + end}});
+                 "info;strt;max;act;waitfile:" + quit + ";quit;waitfile:" + end}});
         ben = std::make_unique<MorvexProgram>(
             dir.path(), "ben", port,
             std::map<std::string, std::string>{
@@ -88,11 +88,22 @@ protected:
         return {};
     }
 
-    int RoomStatus(MorvexProgram& p, const std::string& list, int item) {
+    QJsonObject ListRow(MorvexProgram& p, const std::string& list, int item) {
         for (const QJsonValue row : p.Rows(list))
             if (row["item"].toInt() == item)
-                return row["status"].toInt();
-        return -1;
+                return row.toObject();
+        return {};
+    }
+
+    int RoomStatus(MorvexProgram& p, const std::string& list, int item) {
+        return ListRow(p, list, item)["status"].toInt(-1);
+    }
+
+    // How `p` shows a player: its name cell, and whether its colour is `plain`.
+    std::string PlayerShown(MorvexProgram& p, int player, int plain) {
+        const QJsonObject row = ListRow(p, "playerlist", player);
+        return row["cells"][0].toString().toStdString() +
+               (row["color"].toInt() == plain ? "" : " marked");
     }
 
     // Opens the password dialog of a protected room by double-clicking its row.
@@ -222,6 +233,8 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
 
     // Anna opens a game: the demo game starts, reports STRT, and the room
     // appears in Ben's list, started once the game's start text arrived.
+    const int annaPlain = ListRow(*ben, "playerlist", annaNumber)["color"].toInt();
+    const int benPlain = ListRow(*anna, "playerlist", benNumber)["color"].toInt();
     ASSERT_TRUE(anna->Do("click newgame"));
     ASSERT_FALSE(anna->AwaitWindow("101").isEmpty()) << "no new game dialog";
     ASSERT_TRUE(anna->Do("set 101_1000 Demo"));
@@ -236,6 +249,10 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     ASSERT_TRUE(WaitUntil([&] { return (game = ben->Row("gamelist", "(Baltic)")) != 0; }))
         << "STRT made the room";
     ASSERT_TRUE(WaitUntil([&] { return RoomStatus(*ben, "gamelist", game) & kRoomStarted; }));
+    // Ben, outside the game, sees the count its game reported (one player).
+    ASSERT_TRUE(WaitUntil([&] {
+        return ListRow(*ben, "gamelist", game)["cells"][1].toString().startsWith("1");
+    })) << QJsonDocument(ben->Rows("gamelist")).toJson(QJsonDocument::Compact).toStdString();
     ASSERT_TRUE(WaitUntil([&] { return anna->State()["gameRoom"].toInt() == game; }));
     const QString startText = anna->State()["gameInfo"].toString();
     EXPECT_FALSE(startText.isEmpty());
@@ -257,6 +274,12 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
         expected += "arg=" + argument.toStdString() + "\n";
     expected += "arg=/password:key\ncwd=" + (ben->Data() / "demogame").string() + "\n";
     EXPECT_EQ(testsupport::ReadText(record), expected);
+    // Both play, and both lists say so alike.
+    EXPECT_TRUE(WaitUntil([&] {
+        return PlayerShown(*ben, annaNumber, annaPlain) == "(Anna) marked" &&
+               PlayerShown(*anna, benNumber, benPlain) == "(Ben) marked";
+    })) << PlayerShown(*ben, annaNumber, annaPlain)
+        << ", " << PlayerShown(*anna, benNumber, benPlain);
 
     // Both games send QUIT: both players are back where they came from.
     const int annaLobby = anna->State()["lobby"].toInt();
@@ -276,6 +299,9 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
         ASSERT_TRUE(WaitUntil([&] { return p->Rows("gamelist").isEmpty(); }))
             << "the game room went with its last player";
     }
+    // Nobody plays any more, in either list.
+    EXPECT_EQ(PlayerShown(*ben, annaNumber, annaPlain), "Anna");
+    EXPECT_EQ(PlayerShown(*anna, benNumber, benPlain), "Ben");
 
     // The server goes away and comes back on its port: both programs ask,
     // and connect again when told to.
