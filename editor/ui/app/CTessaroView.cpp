@@ -98,20 +98,19 @@ void CTessaroView::CreatePanels() {
         m_comment = std::make_unique<CommentDialog>(this);
     // Each panel covers its own width and the margin a separate window's
     // frame took.
-    m_statusPanel->setFixedWidth(StatusPanel::kWidth + kPanelMargin);
+    m_statusPanel->setFixedWidth(m_statusPanel->PanelWidth() + kPanelMargin);
     if (m_townPanel)
-        m_townPanel->setFixedWidth(TownPanel::kWidth + kPanelMargin);
-    m_input.SetPanelWidth(StatusPanel::kWidth);
+        m_townPanel->setFixedWidth(m_townPanel->PanelWidth() + kPanelMargin);
+    m_input.SetPanelWidth(m_statusPanel->PanelWidth());
     PlacePanels();
 }
 
 void CTessaroView::PlacePanels() {
     if (m_statusPanel)
-        m_statusPanel->setGeometry(width() - StatusPanel::kWidth - kPanelMargin, 0,
-                                   StatusPanel::kWidth + kPanelMargin, height());
+        m_statusPanel->setGeometry(width() - m_statusPanel->width(), 0, m_statusPanel->width(),
+                                   height());
     if (m_townPanel)
-        m_townPanel->setGeometry(width() - TownPanel::kWidth - kPanelMargin, 0,
-                                 TownPanel::kWidth + kPanelMargin, height());
+        m_townPanel->setGeometry(width() - m_townPanel->width(), 0, m_townPanel->width(), height());
 }
 
 void CTessaroView::ShowMap() {
@@ -128,7 +127,7 @@ void CTessaroView::ShowMap() {
     if (m_townPanel)
         m_townPanel->hide();
     nyx_SwitchActiveScreen(m_screen);
-    const int w = width() + TownPanel::kWidth;
+    const int w = width() + (m_townPanel ? m_townPanel->PanelWidth() : TownPanel::kWidth);
     nyx_SetScreenDimensions(0, 0, w, height(), 0.1f, 1000.0f);
     nyx_Set2dClippingMode(1);
     nyx_SetClipRect(0, 0, w, height());

@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace {
 
@@ -21,7 +22,6 @@ constexpr Row kRows[] = {
 
 StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("d130"));
-    setFixedWidth(kWidth);
     setAutoFillBackground(true);
     auto* grid = new QGridLayout(this);
     int line = 0;
@@ -31,11 +31,25 @@ StatusPanel::StatusPanel(QWidget* parent) : QWidget(parent) {
                 continue;
             auto* label = new QLabel(this);
             label->setObjectName(ControlName(kId, id));
+            // Room for the widest number the map has ("/ 24", "1144").
+            if (id != row.label)
+                label->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("/ 8888")));
             grid->addWidget(label, line, id == row.label ? 0 : id == row.number ? 1 : 2);
         }
         ++line;
     }
     grid->setRowStretch(line, 1);
+    grid->setColumnStretch(2, 1);
+    // The labels are known now: the panel's width follows from them.
+    for (const auto& [id, text] : StatusPanelLabels())
+        FindControl<QLabel>(this, kId, id)->setText(UiText(text));
+}
+
+int StatusPanel::PanelWidth() const {
+    // Texts set since the layout last ran count too.
+    layout()->invalidate();
+    layout()->activate();
+    return std::max(kWidth, minimumSizeHint().width());
 }
 
 void StatusPanel::Fill(const CTessaroDoc& doc) {

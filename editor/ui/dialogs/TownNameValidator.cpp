@@ -27,7 +27,6 @@ QValidator::State TownNameValidator::validate(QString& input, int& pos) const {
 }
 
 void TownNameValidator::Attach(QLineEdit* field, QLabel* hint) {
-    hint->setWordWrap(true);
     field->setValidator(new TownNameValidator(hint, field));
     const QString limit = QString::fromStdString(TownNameLimitText());
     field->setPlaceholderText(limit);

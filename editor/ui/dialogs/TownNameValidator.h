@@ -15,8 +15,8 @@ public:
 
     State validate(QString& input, int& pos) const override;
 
-    // Puts a validator on `field` with `hint` as its hint label, and says
-    // the limit in the field.
+    // Puts a validator on `field` with `hint` as its hint label (wrapping or
+    // not, as its place needs), and says the limit in the field.
     static void Attach(QLineEdit* field, QLabel* hint);
 
 private:

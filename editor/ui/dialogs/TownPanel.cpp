@@ -19,7 +19,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
@@ -96,7 +98,6 @@ TownPanel::TownPanel(CTessaroDoc& doc, Prompter& prompter, QWidget* parent)
       m_rules(std::make_unique<TownPanelController>(doc, prompter, TownPictureList::Read(),
                                                     SeaOrientations())) {
     setObjectName(QStringLiteral("d135"));
-    setFixedWidth(kWidth);
     setAutoFillBackground(true);
     BuildControls();
     SetTexts();
@@ -109,6 +110,10 @@ void TownPanel::BuildControls() {
     const auto label = [this](int id) {
         auto* widget = new QLabel(this);
         widget->setObjectName(ControlName(kId, id));
+        return widget;
+    };
+    const auto wrapped = [&label](int id) {
+        QLabel* widget = label(id);
         widget->setWordWrap(true);
         return widget;
     };
@@ -119,7 +124,7 @@ void TownPanel::BuildControls() {
     };
     m_name = new QLineEdit(this);
     m_name->setObjectName(ControlName(kId, 1014));
-    auto* nameHint = label(kHintId);
+    auto* nameHint = wrapped(kHintId);
     TownNameValidator::Attach(m_name, nameHint);
     m_typeText = label(1040);
     auto* left = new QToolButton(this);
@@ -165,7 +170,18 @@ void TownPanel::BuildControls() {
     connect(cancel, &QPushButton::clicked, this, &TownPanel::Cancel);
     connect(remove, &QPushButton::clicked, this, &TownPanel::Remove);
 
-    auto* layout = new QVBoxLayout(this);
+    // The controls scroll when the panel is lower than they need (a small
+    // screen at a large scale), rather than being squeezed over each other.
+    auto* content = new QWidget;
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+
+    auto* layout = new QVBoxLayout(content);
     layout->addWidget(label(1043));
     layout->addWidget(m_name);
     layout->addWidget(nameHint);
@@ -185,13 +201,15 @@ void TownPanel::BuildControls() {
         layout->addWidget(label(id));
         layout->addWidget(widget, 1);
     }
-    layout->addWidget(label(1083));
-    layout->addWidget(label(1084));
+    layout->addWidget(wrapped(1083));
+    layout->addWidget(wrapped(1084));
+    layout->addWidget(remove, 0, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(remove);
+    buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    scroll->setWidget(content);
 }
 
 void TownPanel::SetTexts() {
@@ -202,6 +220,21 @@ void TownPanel::SetTexts() {
     FindControl<QPushButton>(this, kId, 2)->setText(UiText(EditorString("g_id_abbrechen")));
     FindControl<QPushButton>(this, kId, 1)->setText(UiText(EditorString("g_id_ok")));
     FindControl<QPushButton>(this, kId, 3)->setText(UiText(EditorString("g_id_stadt_entfernen")));
+    // The type line keeps its place for the longest type it can show.
+    int typeWidth = 0;
+    for (std::uint8_t type : {Hansestadt, Hansekontor, Hansefaktorei})
+        typeWidth = std::max(
+            typeWidth, m_typeText->fontMetrics().horizontalAdvance(UiText(TownTypeText(type))));
+    m_typeText->setMinimumWidth(typeWidth);
+}
+
+int TownPanel::PanelWidth() const {
+    // Texts set since the layout last ran count too.
+    QWidget* content = findChild<QScrollArea*>()->widget();
+    content->layout()->invalidate();
+    content->layout()->activate();
+    return std::max(kWidth, content->minimumSizeHint().width() +
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 std::string TownPanel::ShownName() const {

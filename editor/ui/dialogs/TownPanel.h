@@ -1,7 +1,7 @@
 // Dialog 135: the town description panel at the map view's right edge. It
 // shows one town (name, type, productions, picture), edits a working copy of
 // it and writes it back on OK. The view creates it once, hidden, places it
-// (its fixed width plus 6 pixels, over the view's height), calls ShowTown
+// (PanelWidth() plus 6 pixels, over the view's height), calls ShowTown
 // and shows it; after OK, Cancel or remove the panel hides itself and emits
 // Finished, on which the view refreshes its status panel and forgets its
 // picked slot. Document changes reach the view through the document's
@@ -26,6 +26,7 @@ class TownPanel : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kId = 135;
+    // The narrowest the panel gets; its texts may make it wider.
     static constexpr int kWidth = 240;
 
     // Controls: name d135_c1014, type text d135_c1040, type arrows d135_c1010
@@ -44,6 +45,9 @@ public:
     // shown; 255 forgets the town. Does not show or hide the panel.
     void ShowTown(int slot);
     int CurrentSlot() const { return m_rules->Slot(); }
+    // The width its controls need in the current font (room for a
+    // vertical scroll bar included), at least kWidth.
+    int PanelWidth() const;
     bool Unsaved() const { return m_rules->Unsaved(); }
 
     // The frame's undo (command 57643, enabled by CTessaroDoc::CanUndo). The

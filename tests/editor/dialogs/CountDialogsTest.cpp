@@ -212,7 +212,6 @@ TEST_F(CountDialogsTest, StatusPanelShowsTheCounters) {
     doc.AddProduction(0, 2, ProductionKind::Effective);
     StatusPanel panel;
     panel.Fill(doc);
-    EXPECT_EQ(panel.width(), StatusPanel::kWidth);
     const auto text = [&](int id) { return FindControl<QLabel>(&panel, 130, id)->text(); };
     EXPECT_EQ(text(1034), "20");
     EXPECT_EQ(text(1035), "1");

@@ -86,7 +86,7 @@ protected:
         m_host->resize(800, 900);
         panel = TownPanel::Create(doc, prompter, m_host.get());
         ASSERT_TRUE(panel);
-        panel->setGeometry(800 - TownPanel::kWidth - 6, 0, TownPanel::kWidth, 900);
+        panel->setGeometry(800 - panel->PanelWidth() - 6, 0, panel->PanelWidth(), 900);
         m_host->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_host.get()));
         doc.SetTownName(0, "Wisby");

@@ -28,7 +28,7 @@ protected:
     // A slot whose symbol and name lie well inside the visible map, left of
     // the panels, at scroll 0.
     int VisibleSlot() const {
-        const int right = frame->View()->width() - TownPanel::kWidth - 20;
+        const int right = frame->View()->width() - frame->View()->GetTownPanel()->width() - 20;
         for (int slot = 0; slot < kMaxTowns; ++slot) {
             const TownRecord& town = frame->Towns()[slot];
             if (town.symbolX > 60 && town.symbolX + 26 < right && town.nameX > 60 &&
@@ -187,8 +187,8 @@ TEST_F(ViewTest, RightDragWheelAndArrowsScrollTheMap) {
 TEST_F(ViewTest, PanelsCoverTheViewsRightEdgeAndFollowResizing) {
     NewMap(20);
     StatusPanel* status = View().GetStatusPanel();
-    EXPECT_EQ(status->geometry(), QRect(View().width() - StatusPanel::kWidth - 6, 0,
-                                        StatusPanel::kWidth + 6, View().height()));
+    EXPECT_EQ(status->geometry(), QRect(View().width() - status->PanelWidth() - 6, 0,
+                                        status->PanelWidth() + 6, View().height()));
     frame->resize(900, 600);
     QApplication::processEvents();
     EXPECT_EQ(status->geometry().right(), View().width() - 1);
@@ -196,7 +196,7 @@ TEST_F(ViewTest, PanelsCoverTheViewsRightEdgeAndFollowResizing) {
     // The map scrolls until its right edge meets the status panel.
     for (int i = 0; i < 40; ++i)
         QTest::keyClick(&View(), Qt::Key_Right);
-    EXPECT_EQ(View().State().scrollX, 2400 - View().width() + StatusPanel::kWidth);
+    EXPECT_EQ(View().State().scrollX, 2400 - View().width() + status->PanelWidth());
 }
 
 // Run by ctest also with QT_SCALE_FACTOR 1.5 and 2: the town is found where
