@@ -354,7 +354,11 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
         const std::string text = Rest(in);
         if (text.empty())
             return Fail(error, "usage: start TEXT (the text is empty)");
-        SendGameInfo(platform::LocaleToLobby(text));
+        // The server takes no longer game information.
+        const std::string ansi = platform::LocaleToLobby(text);
+        if (!Fits(ansi, limits::kMaxGameInfoText, "start: the text is", error))
+            return false;
+        SendGameInfo(ansi);
     } else if (verb == "who") {
         ListClients();
     } else if (verb == "rooms") {

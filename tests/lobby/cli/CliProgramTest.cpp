@@ -232,6 +232,8 @@ TEST_F(CliProgram, RequestsThatCannotBeServedAndListings) {
     EXPECT_EQ(anna.Do("JOIN 2 geheim"), "");
     EXPECT_TRUE(Until([&] { return ben.Saw("SELECT 1 2"); }));
     EXPECT_EQ(anna.Do("start los"), "you do not host a game (open one with game)");
+    EXPECT_EQ(ben.Do("start " + std::string(251, 'x')),
+              "start: the text is too long: 251 bytes, at most 250 fit in one packet");
 
     ben.lines.clear();
     EXPECT_EQ(ben.Do("who"), "");
