@@ -35,6 +35,7 @@ const char* const kTextKeys[] = {"LoadConfig",
                                  "WarningRunningGame",
                                  "MessageNotThisGame",
                                  "MessageQuitRunningGame",
+                                 "ErrorGameInfoTooLong",
                                  "ChatWelcome",
                                  "ChatLeave",
                                  "ChatGameAlreadyStarted",
@@ -90,7 +91,7 @@ const char* const kTextKeys[] = {"LoadConfig",
 const std::map<std::string, std::string> kPlaceholders = {
     {"MainTitle", "ss"},        {"ChatWelcome", "s"},         {"ChatLeave", "s"},
     {"NewChannelDefault", "s"}, {"NewGamePlayerCount", "dd"}, {"CharacterRefused", "s"},
-    {"HelpFailed", "s"}};
+    {"HelpFailed", "s"},        {"ErrorGameInfoTooLong", "d"}};
 
 std::string Conversions(const std::string& text) {
     std::string out;
