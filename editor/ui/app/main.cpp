@@ -9,8 +9,10 @@
 #include <QApplication>
 #include <QSettings>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,42 @@ std::filesystem::path ExecutableFolder() {
     std::error_code error;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::current_path(error) : exe.parent_path();
+}
+
+// Qt's messages while the application object connects to the display. A
+// platform that cannot start ends in a fatal message and abort(); the editor
+// says so in one line and ends with status 1 instead, like its other start-up
+// failures. Otherwise the held messages go out as they would have.
+struct HeldMessage {
+    QtMsgType type;
+    QString category, text;
+};
+std::vector<HeldMessage> g_held;
+QtMessageHandler g_previousHandler = nullptr;
+
+void HoldStartMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        g_held.push_back({type, QString::fromUtf8(context.category), text});
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland))
+        std::fputs("tessaro: no display to open the window on (DISPLAY is not set)\n", stderr);
+    else
+        std::fprintf(stderr, "tessaro: the display %s cannot be reached\n",
+                     display && *display ? display : wayland);
+    std::_Exit(kExitFailed);
+}
+
+void ReleaseStartMessages() {
+    qInstallMessageHandler(g_previousHandler);
+    for (const HeldMessage& held : g_held) {
+        const QByteArray category = held.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        qt_message_output(held.type, context, held.text);
+    }
+    g_held.clear();
 }
 
 } // namespace
@@ -55,7 +93,9 @@ int main(int argc, char** argv) {
         dataFolder = std::filesystem::current_path();
     }
 
+    g_previousHandler = qInstallMessageHandler(HoldStartMessages);
     QApplication app(argc, argv);
+    ReleaseStartMessages();
     InstallQtTranslations(app);
     QApplication::setOrganizationName("Local AppWizard-Generated Applications");
     QApplication::setApplicationName("Tessaro");

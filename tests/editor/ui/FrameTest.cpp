@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
@@ -263,6 +265,29 @@ TEST(TessaroProgram, HelpVersionAndWrongUsageNeedNoDisplay) {
     EXPECT_EQ(status("--zoom"), 2);
     EXPECT_EQ(status("a.tsd b.tsd"), 2);
     EXPECT_EQ(status("--data /nonexistent/folder"), 1);
+}
+
+// Without a display, or with one that cannot be reached, the start ends with
+// one line and status 1, not with Qt's abort.
+TEST(TessaroProgram, WithoutADisplayTheStartEndsWithOneLine) {
+    const char* bin = std::getenv("TX_BIN_DIR");
+    ASSERT_TRUE(bin);
+    for (const char* display : {"-u DISPLAY", "DISPLAY=:65533"}) {
+        const std::string command = std::string("env -u WAYLAND_DISPLAY ") + display +
+                                    " QT_QPA_PLATFORM=xcb " + bin + "/tessaro --data " +
+                                    DemoEditorDir().string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::string output;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            output += buffer;
+        const int raw = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(raw)) << display << ": " << output;
+        EXPECT_EQ(WEXITSTATUS(raw), 1) << display;
+        EXPECT_TRUE(output.starts_with("tessaro: ")) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
 }
 
 } // namespace
