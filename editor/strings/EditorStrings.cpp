@@ -1,11 +1,13 @@
 #include "EditorStrings.h"
 
+#include "CodePage.h"
 #include "ProfileSection.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 int g_CodePageApp = 1252;
@@ -93,11 +95,8 @@ bool ParseCodePage(const std::string& text, int& value) {
     return true;
 }
 
-} // namespace
-
-void LoadEditorStrings(const std::filesystem::path& file) {
+void Load(const std::optional<ProfileSection>& section) {
     const Table& table = Keys();
-    auto section = ReadProfileSection(file, kSection);
     std::size_t next = 0;
     for (std::size_t i = 0; i < kKeyCount; ++i) {
         std::string_view text;
@@ -121,6 +120,30 @@ void LoadEditorStrings(const std::filesystem::path& file) {
         if (it != section->end())
             ParseCodePage(it->second, g_CodePageApp);
     }
+}
+
+} // namespace
+
+void LoadEditorStrings(const std::filesystem::path& file) {
+    Load(ReadProfileSection(file, kSection));
+}
+
+bool LoadEditorStringsOrBuiltIn(const std::filesystem::path& file) {
+    auto section = ReadProfileSection(file, kSection);
+    if (section) {
+        Load(section);
+        return true;
+    }
+    // The built-in texts are UTF-8; the table holds them in the code page
+    // they name, as a strings file would.
+    ProfileSection builtIn = ParseProfileSection(kBuiltInEditorStrings, kSection);
+    int codePage = 1252;
+    if (auto it = builtIn.find(LowerAscii("g_CodePageApp")); it != builtIn.end())
+        ParseCodePage(it->second, codePage);
+    for (auto& [key, value] : builtIn)
+        value = Utf8ToCodePage(value, static_cast<unsigned>(codePage));
+    Load(builtIn);
+    return false;
 }
 
 std::string_view EditorString(std::string_view key) {

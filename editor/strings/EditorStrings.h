@@ -30,6 +30,15 @@
 // another text's bytes: fetch texts again after reloading.
 void LoadEditorStrings(const std::filesystem::path& file);
 
+// The same, but when `file` cannot be read the texts built into the program
+// (the demo game's German texts) are loaded instead, so the editor never
+// shows empty menus and titles. False when the built-in texts were taken.
+bool LoadEditorStringsOrBuiltIn(const std::filesystem::path& file);
+
+// The built-in strings file, UTF-8, made at build time from the demo data's
+// text source.
+extern const char* const kBuiltInEditorStrings;
+
 // The text of key `group` + decimal `number` (("g_mainFrmMes", 3) is key
 // "g_mainFrmMes3"); "" for an unknown group or a number outside the group.
 std::string_view EditorString(std::string_view group, int number);

@@ -36,7 +36,11 @@ std::optional<ProfileSection> ReadProfileSection(const std::filesystem::path& fi
     auto bytes = ReadWholeFile(file, kFileLimit);
     if (!bytes)
         return std::nullopt;
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return ParseProfileSection(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), section);
+}
+
+ProfileSection ParseProfileSection(std::string_view text, std::string_view section) {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     const std::string wanted = LowerAscii(section);

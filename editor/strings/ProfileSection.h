@@ -14,5 +14,8 @@ using ProfileSection = std::map<std::string, std::string, std::less<>>;
 std::optional<ProfileSection> ReadProfileSection(const std::filesystem::path& file,
                                                  std::string_view section);
 
+// The same from the file's text.
+ProfileSection ParseProfileSection(std::string_view text, std::string_view section);
+
 // ASCII lower case, as the key names are compared.
 std::string LowerAscii(std::string_view text);

@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -58,8 +59,9 @@ std::filesystem::path FromQt(const QString& path) {
 } // namespace
 
 std::unique_ptr<CMainFrame> CMainFrame::Create(const FrameServices& services, std::string& error) {
-    LoadEditorStrings(services.dataFolder / "strings.dat");
+    LoadEditorStringsOrBuiltIn(services.dataFolder / "strings.dat");
     std::unique_ptr<CMainFrame> frame(new CMainFrame(services));
+    frame->m_missingData = MissingGameData(services.dataFolder);
     frame->CreateActions();
     frame->CreateMenus();
     frame->CreateToolBar();
@@ -79,6 +81,9 @@ std::unique_ptr<CMainFrame> CMainFrame::Create(const FrameServices& services, st
 
 CMainFrame::CMainFrame(const FrameServices& services) : m_services(services) {
     setObjectName("mainFrame");
+    QIcon icon(QStringLiteral(":/tessaro/tessaro-48.png"));
+    icon.addFile(QStringLiteral(":/tessaro/tessaro-256.png"));
+    setWindowIcon(icon);
     m_doc = std::make_unique<CTessaroDoc>(*services.prompter);
     QStringList stored;
     for (int i = 1; i <= RecentFileList::kSize; ++i)
@@ -550,12 +555,35 @@ void CMainFrame::ChooseGameFolder() {
     }
     m_services.settings->setValue("DataFolder", PathText(folder));
     m_services.settings->sync();
+    // An editor without game data has nothing to lose: it starts again on
+    // the chosen folder.
+    if (!m_missingData.empty() && m_services.restart && SaveModified()) {
+        m_doc->SetModified(false);
+        if (m_services.restart(folder)) {
+            close();
+            return;
+        }
+    }
     m_services.prompter->Message(
         Utf8ToCodePage("Der Spielordner " + folder.string() +
                            " ist gespeichert. Der installierte Editor verwendet ihn ab dem "
                            "nächsten Start, wenn er ohne --data gestartet wird.",
                        static_cast<unsigned>(g_CodePageApp)),
         EditorString("g_toptitle"), Prompter::Icon::Information);
+}
+
+void CMainFrame::CheckGameData() {
+    if (m_missingData.empty())
+        return;
+    std::string names;
+    for (const std::string& name : m_missingData)
+        names += (names.empty() ? "" : ", ") + name;
+    const std::string text =
+        "Im Spielordner " + m_services.dataFolder.string() + " fehlen die Spieldaten (" + names +
+        "). Ohne sie zeigt der Editor keine Karte.\n\nJetzt den Spielordner wählen?";
+    if (m_services.prompter->AskYesNo(Utf8ToCodePage(text, static_cast<unsigned>(g_CodePageApp)),
+                                      EditorString("g_toptitle"), Prompter::Icon::Exclamation))
+        ChooseGameFolder();
 }
 
 void CMainFrame::About() {
@@ -569,6 +597,10 @@ void CMainFrame::About() {
         label->setObjectName(QString("d%1_c%2").arg(kAboutBox).arg(lines[i]));
         layout->addWidget(label);
     }
+    // The texts come with the game's data; the version is the program's.
+    auto* version = new QLabel(QString("Version %1").arg(TX_VERSION), &box);
+    version->setObjectName(QString("d%1_version").arg(kAboutBox));
+    layout->addWidget(version);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     ok->setText(Text(EditorString("g_id_ok")));

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CTessaroDoc;
 class CTessaroView;
@@ -28,6 +29,9 @@ struct FrameServices {
     Prompter* prompter;               // the core's message boxes
     FrameDialogs* dialogs;            // file choosers, the save question, the help page
     QSettings* settings;              // the recent files, the remembered game folder
+    // Starts the editor anew on another game folder; false when it cannot.
+    // Empty: a chosen folder applies from the next start.
+    std::function<bool(const std::filesystem::path&)> restart = {};
 };
 
 class CMainFrame : public QMainWindow {
@@ -51,6 +55,9 @@ public:
     // A file named on the command line: a game map is imported, anything
     // else opened as File/Open opens it.
     void OpenFromCommandLine(const std::filesystem::path& file);
+    // Without the game's data (string table, archive) nothing can be shown:
+    // says what is missing and offers the folder chooser.
+    void CheckGameData();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,5 +114,6 @@ private:
     std::string m_mapName; // editor code page
     QString m_lastOpened;  // the last file File/Open opened
     bool m_graphicsStarted = false;
+    std::vector<std::string> m_missingData; // of the game folder, by file name
     int m_observer = 0;
 };

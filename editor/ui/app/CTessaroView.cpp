@@ -63,7 +63,7 @@ CTessaroView::~CTessaroView() {
 bool CTessaroView::InitialUpdate() {
     if (m_ready)
         return true;
-    LoadEditorStrings(m_stringsFile);
+    LoadEditorStringsOrBuiltIn(m_stringsFile);
     nyx_SetCodePage(static_cast<unsigned>(g_CodePageApp));
     if (!m_screen) {
         NyxScreenParams params{std::max(width(), 1), std::max(height(), 1), kScreenBitsPerPixel, 0,

@@ -1,13 +1,18 @@
 // tessaro: the map editor.
 #include "CMainFrame.h"
 #include "EditorArgs.h"
+#include "EditorSettings.h"
 #include "FrameDialogs.h"
 #include "InstalledData.h"
 #include "QtPrompter.h"
 #include "QtTranslations.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QProcess>
+#include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +66,24 @@ void ReleaseStartMessages() {
     g_held.clear();
 }
 
+// The first window on the screen's available area (see WindowPlacement.h).
+// Placed before it is shown, so a message box of the start centres on it.
+void ShowFirstWindow(QWidget& window) {
+    const QRect available = window.screen()->availableGeometry();
+    const WindowPlacement placed =
+        PlaceFirstWindow({available.x(), available.y(), available.width(), available.height()});
+    window.setGeometry(placed.area.x, placed.area.y, placed.area.width, placed.area.height);
+    if (placed.maximised)
+        window.showMaximized();
+    else
+        window.show();
+}
+
+bool Restart(const std::filesystem::path& dataFolder) {
+    return QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                   {"--data", QString::fromStdString(dataFolder.string())});
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,11 +120,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ReleaseStartMessages();
     InstallQtTranslations(app);
-    QApplication::setOrganizationName("Local AppWizard-Generated Applications");
-    QApplication::setApplicationName("Tessaro");
+    // Settings in the configuration folder: tessaro/tessaro.conf.
+    QApplication::setOrganizationName("tessaro");
+    QApplication::setApplicationName("tessaro");
     // Lets a Wayland compositor match the window to its desktop entry.
     QGuiApplication::setDesktopFileName("org.tessaro.Tessaro");
     QSettings settings;
+    TakeOverOldSettings(settings, QSettings("Local AppWizard-Generated Applications", "Tessaro"));
     if (!args.data) {
         // Installed, the program's folder is the system's: the remembered
         // game folder, else the user's copy of the installed demo data.
@@ -121,17 +146,18 @@ int main(int argc, char** argv) {
     QtPrompter prompter;
     QtFrameDialogs dialogs;
     std::string reason;
-    auto frame =
-        CMainFrame::Create(FrameServices{dataFolder, &prompter, &dialogs, &settings}, reason);
+    auto frame = CMainFrame::Create(
+        FrameServices{dataFolder, &prompter, &dialogs, &settings, &Restart}, reason);
     if (!frame) {
         std::fprintf(stderr, "tessaro: %s\n", reason.c_str());
         return kExitFailed;
     }
     prompter.SetParent(frame.get());
-    frame->resize(1280, 860);
-    frame->show();
+    ShowFirstWindow(*frame);
     if (args.file)
         frame->OpenFromCommandLine(startDir / *args.file);
+    // Once the window is up, so the question stands over it.
+    QTimer::singleShot(0, frame.get(), [&frame] { frame->CheckGameData(); });
     const int status = app.exec();
     frame.reset();
     return status == 0 ? 0 : kExitFailed;

@@ -2,6 +2,7 @@
 #include "CTessaroView.h"
 #include "CodePage.h"
 #include "CommandIds.h"
+#include "EditorSettings.h"
 #include "EditorStrings.h"
 #include "FrameTestSupport.h"
 #include "QtTranslations.h"
@@ -161,13 +162,16 @@ TEST_F(FrameTest, EditViewAndHelpCommandsRunTheirDialogs) {
     Action(cmd::TownCount)->trigger();
     answer([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
     Action(cmd::TownDistribution)->trigger();
-    QString aboutLine;
-    answer([&aboutLine](QWidget* d) {
+    QString aboutLine, version;
+    answer([&aboutLine, &version](QWidget* d) {
         aboutLine = d->findChild<QLabel*>("d100_c1086")->text();
+        version = d->findChild<QLabel*>("d100_version")->text();
         static_cast<QDialog*>(d)->accept();
     });
     Action(cmd::AppAbout)->trigger();
     EXPECT_EQ(aboutLine, Utf8Text(EditorString("g_aboutBox", 0)));
+    // The build's version, as --version tells it.
+    EXPECT_EQ(version, "Version " TX_VERSION);
     EXPECT_EQ(seen, (QStringList{"d154", "d140", "d152", "d100"}));
 }
 
@@ -250,6 +254,65 @@ TEST(FrameStart, ALibraryThatCannotBeStartedIsShownAndEndsTheStart) {
     EXPECT_EQ(prompter.shown[0].icon, Prompter::Icon::Error);
 }
 
+// Without a strings file (and so without an archive) the menus and the title
+// carry the built-in texts, one question names what is missing and offers
+// the folder chooser, and a folder with the game's data starts the editor
+// again on it.
+TEST(FrameStart, WithoutGameDataTheMenusStandAndTheFolderChooserIsOffered) {
+    TestApp();
+    testsupport::TempDir data;
+    RecordingPrompter prompter;
+    RecordingFrameDialogs dialogs;
+    QSettings settings(QString::fromStdString((data / "settings.ini").string()),
+                       QSettings::IniFormat);
+    std::vector<std::filesystem::path> restarts;
+    auto restart = [&restarts](const std::filesystem::path& folder) {
+        restarts.push_back(folder);
+        return true;
+    };
+    std::string error;
+    auto frame = CMainFrame::Create(
+        FrameServices{data.path(), &prompter, &dialogs, &settings, restart}, error);
+    ASSERT_TRUE(frame) << error;
+    for (int popup = 0; popup < 4; ++popup)
+        EXPECT_FALSE(frame->findChild<QMenu*>(QString("menu_%1").arg(popup))->title().isEmpty())
+            << popup;
+    EXPECT_TRUE(frame->Action(cmd::FileNew)->text().contains('\t'));
+    EXPECT_EQ(frame->windowTitle(), ExpectedTitle(""));
+    EXPECT_NE(frame->windowTitle(), " - []");
+
+    const std::string demo = std::filesystem::absolute(DemoEditorDir()).lexically_normal().string();
+    dialogs.folderAnswer = QString::fromStdString(demo);
+    prompter.answer = true;
+    frame->CheckGameData();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_TRUE(prompter.shown[0].question);
+    EXPECT_NE(prompter.shown[0].text.find("strings.dat"), std::string::npos);
+    EXPECT_NE(prompter.shown[0].text.find("vdarch0.cpr"), std::string::npos);
+    ASSERT_EQ(dialogs.folders.size(), 1);
+    EXPECT_EQ(restarts, std::vector<std::filesystem::path>{demo});
+    EXPECT_EQ(settings.value("DataFolder").toString().toStdString(), demo);
+}
+
+TEST(EditorSettings, TheOldSettingsAreTakenOverOnceIntoEmptyNewOnes) {
+    TestApp();
+    testsupport::TempDir temp;
+    auto file = [&temp](const char* name) {
+        return QString::fromStdString((temp / name).string());
+    };
+    QSettings old(file("old.conf"), QSettings::IniFormat);
+    old.setValue("DataFolder", "/spiele/hanse");
+    old.setValue("Recent File List/File1", "/karten/ostsee.tsd");
+    QSettings fresh(file("new.conf"), QSettings::IniFormat);
+    EXPECT_TRUE(TakeOverOldSettings(fresh, old));
+    EXPECT_EQ(fresh.value("DataFolder").toString(), "/spiele/hanse");
+    EXPECT_EQ(fresh.value("Recent File List/File1").toString(), "/karten/ostsee.tsd");
+    // Settings of their own are never overwritten by the old file.
+    fresh.setValue("DataFolder", "/spiele/neu");
+    EXPECT_FALSE(TakeOverOldSettings(fresh, old));
+    EXPECT_EQ(fresh.value("DataFolder").toString(), "/spiele/neu");
+}
+
 TEST(TessaroProgram, HelpVersionAndWrongUsageNeedNoDisplay) {
     const char* bin = std::getenv("TX_BIN_DIR");
     ASSERT_TRUE(bin);
@@ -293,6 +356,10 @@ TEST(TessaroProgram, WithoutADisplayTheStartEndsWithOneLine) {
 } // namespace
 
 TEST_F(FrameTest, AChosenGameFolderIsCheckedAndRememberedForTheNextStart) {
+    // With the game's data nothing is asked at the start.
+    frame->CheckGameData();
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(frame->windowIcon().isNull());
     QAction* choose = frame->findChild<QAction*>("chooseGameFolder");
     ASSERT_TRUE(choose);
     const auto fileMenu = frame->findChild<QMenu*>("menu_0")->actions();

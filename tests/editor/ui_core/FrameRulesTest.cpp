@@ -5,6 +5,7 @@
 #include "RecentFileList.h"
 #include "TempDir.h"
 #include "TestData.h"
+#include "WindowPlacement.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -81,6 +82,29 @@ TEST(FrameText, HelpPrefersTheHtmlPage) {
     EXPECT_EQ(FindHelpFile(dir), dir / "editor.hlp");
     std::ofstream(dir / "editor.html") << "x";
     EXPECT_EQ(FindHelpFile(dir), dir / "editor.html");
+}
+
+TEST(WindowPlacement, TheUsualSizeCentredWhereItFitsElseTheWholeAreaMaximised) {
+    struct Case {
+        ScreenArea available;
+        ScreenArea window;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, {320, 110, 1280, 860}, false},
+        {{0, 24, 1920, 1056}, {320, 122, 1280, 860}, false}, // a panel above
+        {{0, 0, 1024, 768}, {0, 0, 1024, 768}, true},
+        {{0, 0, 1280, 720}, {0, 0, 1280, 720}, true},         // 1920 × 1080 at 150 %
+        {{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}, true}, // no room for the frame
+    };
+    for (const Case& c : cases) {
+        const WindowPlacement placed = PlaceFirstWindow(c.available);
+        EXPECT_EQ(placed.maximised, c.maximised) << c.available.width << "x" << c.available.height;
+        EXPECT_EQ(placed.area.x, c.window.x);
+        EXPECT_EQ(placed.area.y, c.window.y);
+        EXPECT_EQ(placed.area.width, c.window.width);
+        EXPECT_EQ(placed.area.height, c.window.height);
+    }
 }
 
 } // namespace
