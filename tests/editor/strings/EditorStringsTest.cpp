@@ -108,6 +108,26 @@ TEST_F(EditorStringsTest, AMissingFileEmptiesEveryTextAndKeepsTheCodePage) {
               "vdarch0.cpr");
 }
 
+// The program's fallback: a file that is there wins, even with keys missing;
+// without one every menu text and the title are the built-in ones, in the
+// code page they name.
+TEST_F(EditorStringsTest, WithoutAFileTheBuiltInTextsAreLoaded) {
+    EXPECT_TRUE(LoadEditorStringsOrBuiltIn(Write("[EditorStrings]\ng_menu0=Neu\n")));
+    EXPECT_EQ(EditorString("g_menu", 0), "Neu");
+    EXPECT_EQ(EditorString("g_toptitle"), "");
+
+    g_CodePageApp = 1251;
+    EXPECT_FALSE(LoadEditorStringsOrBuiltIn(m_dir / "missing.dat"));
+    EXPECT_EQ(g_CodePageApp, 1252);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(EditorString("g_topmenu", i), "") << i;
+    for (int i : {0, 2, 4, 7, 9, 12, 13, 15, 17, 19, 21, 22, 23, 24, 25})
+        EXPECT_NE(EditorString("g_menu", i), "") << i;
+    EXPECT_NE(EditorString("g_toptitle"), "");
+    // "Ö&ffnen..." in code page 1252, not UTF-8.
+    EXPECT_EQ(EditorString("g_menu", 2).substr(0, 1), "\xD6");
+}
+
 TEST_F(EditorStringsTest, CodePage1251TextsReadInThatCodePage) {
     LoadEditorStrings(Write("[EditorStrings]\ng_CodePageApp = 1251\np_pszNamenStadt0=\xCD\xEE\xE2"
                             "\xE3\xEE\xF0\xEE\xE4\n"));
