@@ -95,9 +95,9 @@ TypedText KeepComment(std::u16string_view typed) {
 std::string TownNameHint(const TypedText& kept) {
     switch (kept.refusal) {
     case TextRefusal::Character:
-        return "Das Zeichen " + Quoted(kept) + " kann die Karte nicht speichern.";
+        return Quoted(kept) + " kann die Karte nicht speichern.";
     case TextRefusal::Length:
-        return "Ein Stadtname hat höchstens " + std::to_string(kTownNameBytes) + " Zeichen.";
+        return "Höchstens " + std::to_string(kTownNameBytes) + " Zeichen.";
     case TextRefusal::None:
         break;
     }

@@ -15,10 +15,11 @@ QValidator::State TownNameValidator::validate(QString& input, int& pos) const {
         // The field validates the kept text once more as it takes it: the
         // hint stays until the name changes again.
         if (input != m_refusedTo)
-            m_hint->clear();
+            m_hint->hide();
         return Acceptable;
     }
     m_hint->setText(QString::fromStdString(TownNameHint(kept)));
+    m_hint->show();
     m_refusedTo = QString::fromStdU16String(kept.text);
     pos = std::clamp(pos - static_cast<int>(input.size() - m_refusedTo.size()), 0,
                      static_cast<int>(m_refusedTo.size()));
@@ -27,6 +28,7 @@ QValidator::State TownNameValidator::validate(QString& input, int& pos) const {
 }
 
 void TownNameValidator::Attach(QLineEdit* field, QLabel* hint) {
+    hint->hide();
     field->setValidator(new TownNameValidator(hint, field));
     const QString limit = QString::fromStdString(TownNameLimitText());
     field->setPlaceholderText(limit);

@@ -1,6 +1,7 @@
 // The validator of the town name fields: a typed or pasted name keeps only
 // what the map can store (the code page's characters, kTownNameBytes
-// bytes), and the hint label beside the field says what was refused.
+// bytes), and the hint label beside the field, shown only then, says what
+// was refused.
 #pragma once
 
 #include <QValidator>
@@ -15,8 +16,8 @@ public:
 
     State validate(QString& input, int& pos) const override;
 
-    // Puts a validator on `field` with `hint` as its hint label (wrapping or
-    // not, as its place needs), and says the limit in the field.
+    // Puts a validator on `field` with `hint` as its hint label, and says
+    // the limit in the field.
     static void Attach(QLineEdit* field, QLabel* hint);
 
 private:

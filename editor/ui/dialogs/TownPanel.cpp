@@ -53,6 +53,13 @@ class ProductionList : public QListWidget {
 public:
     using QListWidget::QListWidget;
 
+    // Three rows at least, so that all four lists and the picture fit a
+    // small screen's panel.
+    QSize minimumSizeHint() const override {
+        return {QListWidget::minimumSizeHint().width(),
+                3 * fontMetrics().height() + 2 * frameWidth()};
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -112,11 +119,6 @@ void TownPanel::BuildControls() {
         widget->setObjectName(ControlName(kId, id));
         return widget;
     };
-    const auto wrapped = [&label](int id) {
-        QLabel* widget = label(id);
-        widget->setWordWrap(true);
-        return widget;
-    };
     const auto list = [this](int id) {
         auto* widget = new ProductionList(this);
         widget->setObjectName(ControlName(kId, id));
@@ -124,7 +126,7 @@ void TownPanel::BuildControls() {
     };
     m_name = new QLineEdit(this);
     m_name->setObjectName(ControlName(kId, 1014));
-    auto* nameHint = wrapped(kHintId);
+    auto* nameHint = label(kHintId);
     TownNameValidator::Attach(m_name, nameHint);
     m_typeText = label(1040);
     auto* left = new QToolButton(this);
@@ -182,8 +184,13 @@ void TownPanel::BuildControls() {
     outer->addWidget(scroll);
 
     auto* layout = new QVBoxLayout(content);
-    layout->addWidget(label(1043));
-    layout->addWidget(m_name);
+    // No label wraps: the controls then fill the panel's height, and only
+    // their minimum heights decide when it scrolls.
+    layout->setSpacing(4);
+    auto* name = new QHBoxLayout;
+    name->addWidget(label(1043));
+    name->addWidget(m_name, 1);
+    layout->addLayout(name);
     layout->addWidget(nameHint);
     auto* type = new QHBoxLayout;
     type->addWidget(m_typeText, 1);
@@ -201,8 +208,8 @@ void TownPanel::BuildControls() {
         layout->addWidget(label(id));
         layout->addWidget(widget, 1);
     }
-    layout->addWidget(wrapped(1083));
-    layout->addWidget(wrapped(1084));
+    layout->addWidget(label(1083));
+    layout->addWidget(label(1084));
     layout->addWidget(remove, 0, Qt::AlignLeft);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -16,8 +16,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -93,7 +96,12 @@ TEST_F(TextFitTest, DialogsShowTheirTextsWhole) {
     EXPECT_EQ(Shown(notice), "");
     CommentDialog comment;
     comment.SetDocument(&doc);
-    WhenModal([&](QWidget*) { EXPECT_EQ(ClippedTexts(&comment), ""); });
+    WhenModal([&](QWidget*) {
+        EXPECT_EQ(ClippedTexts(&comment), "");
+        Type(FindControl<QPlainTextEdit>(&comment, 154, 1053), QString::fromUtf8("中"));
+        QApplication::processEvents();
+        EXPECT_EQ(ClippedTexts(&comment), "");
+    });
     comment.exec();
 }
 
@@ -119,6 +127,16 @@ TEST_F(TextFitTest, PanelsShowTheirTextsWhole) {
         town->show();
         QApplication::processEvents();
         EXPECT_EQ(ClippedTexts(town), "") << slot;
+    }
+    Type(FindControl<QLineEdit>(town, 135, 1014), QString::fromUtf8("中"));
+    QApplication::processEvents();
+    EXPECT_EQ(ClippedTexts(town), "");
+    // The controls fill a panel as low as a small screen's at scale 1
+    // without scrolling.
+    if (QGuiApplication::primaryScreen()->devicePixelRatio() == 1) {
+        town->setGeometry(town->x(), 0, town->width(), 768 - 100);
+        QApplication::processEvents();
+        EXPECT_FALSE(town->findChild<QScrollArea*>()->verticalScrollBar()->isVisible());
     }
 }
 

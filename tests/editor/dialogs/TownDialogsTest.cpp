@@ -64,8 +64,9 @@ TEST_F(NewTownDialogTest, NameFieldsRefuseWhatTheMapCannotStore) {
     Type(name, QString::fromUtf8("Łeba 中"));
     EXPECT_EQ(name->text(), "eba ");
     EXPECT_TRUE(hint->text().contains(QString::fromUtf8("„中“"))) << hint->text().toStdString();
+    EXPECT_TRUE(hint->isVisibleTo(&dialog));
     QTest::keyClicks(name, "x");
-    EXPECT_TRUE(hint->text().isEmpty());
+    EXPECT_FALSE(hint->isVisibleTo(&dialog));
     name->clear();
     name->insert(QString(40, 'a')); // pasted
     EXPECT_EQ(name->text(), QString(31, 'a'));
