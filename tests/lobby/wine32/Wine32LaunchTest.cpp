@@ -21,6 +21,19 @@ std::unique_ptr<WineWorld> g_world;
 const std::string kFolder = "C:\\Games\\Wine32 Game\\";
 const std::string kExecutable = "wine32game.exe";
 
+// The machine field of a Windows program's PE header: 0x14c for a 32-bit
+// x86 program, 0x8664 for a 64-bit one; 0 when the file is no PE program.
+unsigned PeMachine(const std::filesystem::path& file) {
+    const std::vector<std::uint8_t> bytes = testsupport::ReadBytes(file);
+    auto word = [&](std::size_t at) -> std::uint32_t {
+        return at + 4 <= bytes.size() ? bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                            std::uint32_t(bytes[at + 3]) << 24
+                                      : 0;
+    };
+    const std::uint32_t header = word(0x3c);
+    return word(header) == 0x4550 ? word(header + 4) & 0xffff : 0;
+}
+
 std::string Narrow(const std::string& text) {
     return text + std::string(1, '\0');
 }
@@ -67,6 +80,10 @@ protected:
 };
 
 TEST_F(Wine32Launch, HostAndJoiningClientReportThroughTheRelay) {
+    // The path under test: the lobby's 64-bit relay serving a 32-bit game.
+    const auto wine = platform::WineSetup::FromEnvironment(testsupport::BinDir());
+    ASSERT_EQ(PeMachine(wine.relay), 0x8664u) << wine.relay;
+    ASSERT_EQ(PeMachine(WINE32_TEST_GAME), 0x14cu);
     StartServer();
     auto alice = Player("alice");
     auto bob = Player("bob");
