@@ -87,13 +87,23 @@ private:
     }
 
     void login() {
-        LoginDialog login(m_shell.m_dialogContext, m_shell.m_defaultServer, m_shell.m_login, this);
-        if (login.exec() != QDialog::Accepted) {
-            reject();
-            return;
+        // A refused login comes back to the dialog with the server's reason,
+        // so the player can change the name or the server.
+        std::string refusal;
+        LoginOutcome outcome = LoginOutcome::Refused;
+        while (outcome == LoginOutcome::Refused) {
+            LoginDialog login(m_shell.m_dialogContext, m_shell.m_defaultServer, m_shell.m_login,
+                              this);
+            if (!refusal.empty())
+                login.showRefusal(refusal);
+            if (login.exec() != QDialog::Accepted) {
+                reject();
+                return;
+            }
+            m_shell.m_login = login.choice();
+            outcome = m_shell.connectLogin(refusal);
         }
-        m_shell.m_login = login.choice();
-        if (m_shell.connectLogin()) {
+        if (outcome == LoginOutcome::LoggedIn) {
             accept();
             return;
         }
@@ -113,7 +123,7 @@ LobbyShell::LobbyShell(Setup setup)
     : m_dataDir(std::move(setup.dataDir)), m_defaultServer(std::move(setup.defaultServer)),
       m_sound(std::move(setup.sound)), m_registry(std::move(setup.registry)),
       m_starter(std::move(setup.starter)), m_config(m_dataDir), m_skin(*this), m_loop(*this),
-      m_dispatcher(*this) {
+      m_dispatcher(*this), m_connectLimitMs(setup.connectLimitMs) {
     m_clock.start();
     if (!m_sound)
         m_sound = std::make_unique<QtSoundSink>();
@@ -204,12 +214,43 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
     return true;
 }
 
-bool LobbyShell::connectLogin() {
+LobbyShell::LoginOutcome LobbyShell::connectLogin(std::string& refusal) {
     if (m_session->IsConnected())
-        return true;
+        return LoginOutcome::LoggedIn;
     m_session->SetIdentity(m_login.userName.c_str(), 0);
     m_session->SetServerName(m_login.displayName);
-    return m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) == 1;
+    if (m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) != 1)
+        return LoginOutcome::Failed;
+    return awaitLogin(refusal);
+}
+
+// A connection is not yet a login: the server may still refuse the name or
+// turn the player away (a full server) with a message and close. Only when
+// it announces the own client is the player in.
+LobbyShell::LoginOutcome LobbyShell::awaitLogin(std::string& refusal) {
+    m_loginPending = true;
+    m_loginMessages.clear();
+    QEventLoop wait;
+    QTimer check;
+    connect(&check, &QTimer::timeout, &wait, [&] {
+        if (m_session->OwnRecord() || !m_session->IsConnected())
+            wait.quit();
+    });
+    check.start(10);
+    QTimer::singleShot(m_connectLimitMs, &wait, &QEventLoop::quit);
+    wait.exec();
+    m_loginPending = false;
+    if (m_session->OwnRecord())
+        return LoginOutcome::LoggedIn;
+    if (m_session->IsConnected())
+        m_session->StopClient();
+    refusal.clear();
+    for (const std::string& line : m_loginMessages)
+        refusal += (refusal.empty() ? "" : "\n") + line;
+    // What the attempt left in the chat belongs to no session.
+    if (ChatPane* chat = m_skin.chatPane("lobbychat"))
+        chat->clear();
+    return refusal.empty() ? LoginOutcome::Failed : LoginOutcome::Refused;
 }
 
 void LobbyShell::showMain() {
@@ -440,7 +481,25 @@ void LobbyShell::toggleSleep() {
 }
 
 bool LobbyShell::reconnect() {
-    return m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) == 1;
+    // The login dialog and the wait run inside the logic step: no step may
+    // ask the reconnect question again meanwhile.
+    const bool nested = m_loop.dialogRunning();
+    m_loop.setDialogRunning(true);
+    std::string refusal;
+    LoginOutcome outcome = connectLogin(refusal);
+    while (outcome == LoginOutcome::Refused) {
+        hideTooltip();
+        LoginDialog login(m_dialogContext, m_defaultServer, m_login, m_window.get());
+        login.showRefusal(refusal);
+        if (login.exec() != QDialog::Accepted) {
+            m_loop.forceClose();
+            break;
+        }
+        m_login = login.choice();
+        outcome = connectLogin(refusal);
+    }
+    m_loop.setDialogRunning(nested);
+    return outcome == LoginOutcome::LoggedIn;
 }
 
 void LobbyShell::runQueuedGameCommands() {

@@ -144,11 +144,19 @@ private:
     friend class StartupDialog;
     friend class SessionWindow;
 
+    // How a login went: the server took it, refused it with a message
+    // (a name in use, a full server), or no session came about.
+    enum class LoginOutcome { LoggedIn, Refused, Failed };
+
     bool initialise(StartupDialog& dialog);
     void gameModeChanged(bool on);
     // Minimised for certain: drawing would not be seen.
     bool surelyMinimized() const;
-    bool connectLogin();
+    // Connects with the login's choice and waits until the server has
+    // taken the player in or has ended the connection. `refusal` gets the
+    // server's message of a refusal.
+    LoginOutcome connectLogin(std::string& refusal);
+    LoginOutcome awaitLogin(std::string& refusal);
     // Runs a dialog of the main window: none while another runs.
     bool runDialog(QDialog& dialog);
     void newGameDialog();
@@ -184,6 +192,10 @@ private:
     Dispatcher m_dispatcher;
     QTimer m_timer;
     LoginChoice m_login;
+    int m_connectLimitMs;
+    // While a login waits for the server: what the server says meanwhile.
+    bool m_loginPending = false;
+    std::vector<std::string> m_loginMessages;
     std::vector<std::string> m_stages;
     bool m_menuOpen = false;
     bool m_shutDown = false;

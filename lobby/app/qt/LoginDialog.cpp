@@ -56,6 +56,12 @@ LoginDialog::LoginDialog(const DialogContext& context, const ServerAddress& defa
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
+void LoginDialog::showRefusal(const std::string& message) {
+    hint()->setText(qtText(message));
+    hint()->show();
+    m_name->selectAll();
+}
+
 void LoginDialog::nameChanged() {
     okButton()->setEnabled(!m_name->text().isEmpty());
 }

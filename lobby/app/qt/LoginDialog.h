@@ -29,6 +29,9 @@ public:
 
     // Valid after OK.
     const LoginChoice& choice() const { return m_choice; }
+    // Shows why the server refused the last attempt, and offers the name
+    // for changing.
+    void showRefusal(const std::string& message);
     void accept() override;
 
 private:

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -52,7 +53,7 @@ protected:
     }
 
     std::unique_ptr<LobbyShell> makeShell() {
-        server = std::make_unique<ServerProcess>(dir.path());
+        server = std::make_unique<ServerProcess>(dir.path(), serverArgs);
         LobbyShell::Setup setup;
         setup.dataDir = data;
         setup.defaultServer = {"127.0.0.1", server->Port()};
@@ -99,12 +100,49 @@ protected:
         return shell;
     }
 
+    // What the login dialog showed after the server refused a login.
+    struct RefusedLogin {
+        QString reason, nameShown;
+        bool reasonVisible = false;
+    };
+    // Answers the login dialog with `name` (none: that dialog is not
+    // awaited), then the next one, which shows the server's reason, with
+    // `retry` (none: Cancel).
+    void answerRefusedLogin(const char* name, const char* retry, RefusedLogin& seen) {
+        const auto second = [this, retry, &seen] {
+            onWindow("104", [retry, &seen](QWidget& again) {
+                auto* hint = again.findChild<QLabel*>("104_hint");
+                seen.reason = hint->text();
+                seen.reasonVisible = hint->isVisible();
+                auto* field = again.findChild<QLineEdit*>("104_1005");
+                seen.nameShown = field->text();
+                if (!retry) {
+                    static_cast<QDialog&>(again).reject();
+                    return;
+                }
+                field->clear();
+                QTest::keyClicks(field, retry);
+                static_cast<QDialog&>(again).accept();
+            });
+        };
+        if (!name) {
+            second();
+            return;
+        }
+        onWindow("104", [name, second](QWidget& login) {
+            QTest::keyClicks(login.findChild<QLineEdit*>("104_1005"), name);
+            static_cast<QDialog&>(login).accept();
+            second();
+        });
+    }
+
     std::string logText() const { return testsupport::ReadText(data / "log.txt"); }
 
     testsupport::TempDir dir;
     std::filesystem::path data = dir / "data";
     testsupport::ScopedCurrentDir inData{
         (std::filesystem::create_directories(dir / "data"), dir / "data")};
+    std::vector<std::string> serverArgs;
     std::unique_ptr<ServerProcess> server;
     std::vector<std::string> sounds;
     std::vector<std::string> gameStarts;

@@ -189,6 +189,74 @@ struct SecondPlayer {
     }
 };
 
+TEST_F(ShellTest, ARefusedLoginShowsTheServersReasonAndTakesAnotherName) {
+    auto shell = makeShell();
+    SecondPlayer first("Anna", server->Port());
+    ASSERT_TRUE(first.wait([&] { return first.session.OwnRecord() != nullptr; }));
+    RefusedLogin seen;
+    answerRefusedLogin("Anna", "Bea", seen);
+    EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::LoggedIn);
+    EXPECT_EQ(seen.reason, "That name is already in use.");
+    EXPECT_TRUE(seen.reasonVisible);
+    EXPECT_EQ(seen.nameShown, "Anna") << "the refused name, ready to be changed";
+    ASSERT_NE(shell->session().OwnRecord(), nullptr);
+    EXPECT_STREQ(shell->session().OwnRecord()->GetName(), "Bea");
+    EXPECT_FALSE(shell->window().isVisible()) << "no empty lobby before the login is through";
+}
+
+TEST_F(ShellTest, AServerThatTurnsThePlayerAwayIsAReasonNotALostConnection) {
+    serverArgs = {"--max-per-address", "1"};
+    auto shell = makeShell();
+    SecondPlayer first("Anna", server->Port());
+    ASSERT_TRUE(first.wait([&] { return first.session.OwnRecord() != nullptr; }));
+    RefusedLogin seen;
+    answerRefusedLogin("Bea", nullptr, seen);
+    EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::Cancelled);
+    EXPECT_EQ(seen.reason, "Too many connections from your address.");
+    EXPECT_FALSE(shell->window().isVisible());
+}
+
+// After a lost connection the question stays; a reconnect the server then
+// refuses goes to the login dialog instead of asking again and again.
+TEST_F(ShellTest, ARefusedReconnectAsksForAnotherName) {
+    auto shell = loggedIn("Anna");
+    const std::uint16_t port = server->Port();
+    server.reset();
+    std::unique_ptr<SecondPlayer> first;
+    int questions = 0;
+    RefusedLogin seen;
+    auto* poll = new QTimer(shell.get());
+    QObject::connect(poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible())
+                continue;
+            poll->stop(); // the waits below run the events, this timer's too
+            ++questions;
+            // The same port, and somebody took the name meanwhile.
+            serverArgs = {"--listen", "127.0.0.1:" + std::to_string(port)};
+            server = std::make_unique<ServerProcess>(dir.path(), serverArgs);
+            first = std::make_unique<SecondPlayer>("Anna", port);
+            EXPECT_TRUE(first->wait([&] { return first->session.OwnRecord() != nullptr; }));
+            answerRefusedLogin(nullptr, "Bea", seen);
+            box->button(QMessageBox::Yes)->click();
+            poll->start(10);
+            return;
+        }
+    });
+    poll->start(10);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const Client* own = shell->session().OwnRecord();
+            return own && std::string(own->GetName()) == "Bea";
+        },
+        20000));
+    poll->stop();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(seen.reason, "That name is already in use.");
+    EXPECT_FALSE(shell->loop().quitWithoutAsking());
+}
+
 TEST_F(ShellTest, PrivateMessagePlaysItsSoundOnce) {
     auto shell = loggedIn("Anna");
     SecondPlayer ben("Ben", server->Port());
