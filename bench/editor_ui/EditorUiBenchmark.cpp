@@ -41,7 +41,7 @@ public:
         return {};
     }
     SaveAnswer AskSave(QWidget*, const QString&) override { return SaveAnswer::Discard; }
-    bool OpenInDesktop(const QString&) override { return false; }
+    void OpenInDesktop(const QString&, std::function<void()>) override {}
 };
 
 struct Setup {

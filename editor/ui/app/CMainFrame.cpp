@@ -29,6 +29,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolBar>
@@ -526,11 +527,17 @@ void CMainFrame::Undo() {
 
 void CMainFrame::Help() {
     const auto file = FindHelpFile(m_services.dataFolder);
-    if (file && m_services.dialogs->OpenInDesktop(PathText(*file)))
+    if (!file) {
+        Notify("Die Hilfe (editor.html) fehlt im Spielordner " + m_services.dataFolder.string() +
+               ".");
         return;
-    Notify(file ? "Die Hilfe " + file->string() + " kann auf diesem Rechner nicht angezeigt werden."
-                : "Die Hilfe (editor.html) fehlt im Spielordner " + m_services.dataFolder.string() +
-                      ".");
+    }
+    // The answer comes when the opener has ended; the window may be gone.
+    QPointer<CMainFrame> self(this);
+    m_services.dialogs->OpenInDesktop(PathText(*file), [self, path = file->string()] {
+        if (self)
+            self->Notify("Die Hilfe " + path + " kann auf diesem Rechner nicht angezeigt werden.");
+    });
 }
 
 // The folder is checked and remembered for the next start: the graphics

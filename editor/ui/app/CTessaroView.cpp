@@ -12,6 +12,7 @@
 #include "StatusPanel.h"
 #include "TownPanel.h"
 
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -133,6 +134,7 @@ void CTessaroView::ShowMap() {
     nyx_SetClipRect(0, 0, w, height());
     m_ready = true;
     SetFrameSource([this] { DrawFrame(); });
+    HoverAtCursor();
     Repaint();
     if (m_setTitle)
         m_setTitle();
@@ -177,6 +179,7 @@ bool CTessaroView::FileNew() {
         RefreshStatusPanel();
     else
         ShowMap();
+    HoverAtCursor();
     Repaint();
     return true;
 }
@@ -205,6 +208,7 @@ void CTessaroView::ReleaseTown() {
 void CTessaroView::PanelFinished() {
     RefreshStatusPanel();
     m_input.SetPicked(kNoPick);
+    HoverAtCursor();
     Repaint();
 }
 
@@ -246,6 +250,25 @@ void CTessaroView::LeftRelease() {
         m_doc.PlaceTown(slot);
     }
     ShowTownPanel(slot);
+}
+
+void CTessaroView::HoverAtCursor() {
+    // Where the pointer rests now, so a click needs no move first after a
+    // dialog or panel has closed over the map.
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    if (rect().contains(at) && !childAt(at))
+        m_input.Hover(at.x(), at.y());
+    else
+        m_input.SetHovered(kNoSlot);
+}
+
+void CTessaroView::leaveEvent(QEvent* event) {
+    NyxHostWidget::leaveEvent(event);
+    if (m_input.State().hovered == kNoSlot)
+        return;
+    m_input.SetHovered(kNoSlot);
+    if (m_ready)
+        Repaint();
 }
 
 void CTessaroView::resizeEvent(QResizeEvent* event) {

@@ -64,6 +64,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     void CreatePanels();
@@ -72,6 +73,7 @@ private:
     void LeftRelease();
     void ShowTownPanel(int slot);
     void PanelFinished();
+    void HoverAtCursor();
 
     CTessaroDoc& m_doc;
     Prompter& m_prompter;

@@ -3,10 +3,10 @@
 #include "EditorStrings.h"
 #include "QtPrompter.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 
 QString QtFrameDialogs::OpenFile(QWidget* parent, const QString& folder, const QString& filter) {
@@ -38,8 +38,26 @@ FrameDialogs::SaveAnswer QtFrameDialogs::AskSave(QWidget* parent, const QString&
     return answer == QMessageBox::Discard ? SaveAnswer::Discard : SaveAnswer::Cancel;
 }
 
-bool QtFrameDialogs::OpenInDesktop(const QString& file) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(file).absolutePath()));
+void QtFrameDialogs::OpenInDesktop(const QString& file, std::function<void()> failed) {
+    // Without a parent: a viewer the opener waits for outlives the editor.
+    auto* opener = new QProcess;
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({QUrl::fromLocalFile(QDir(file).absolutePath()).toString()});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, failed](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0)
+                             failed();
+                         opener->deleteLater();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         failed();
+                         opener->deleteLater();
+                     });
+    opener->start();
 }
 
 QString QtFrameDialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& folder) {

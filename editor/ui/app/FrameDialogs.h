@@ -5,6 +5,7 @@
 // answer them without blocking.
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -20,8 +21,9 @@ public:
                              const QString& filter, const QString& suffix) = 0;
     // Whether to save the changes of `document` first.
     virtual SaveAnswer AskSave(QWidget* parent, const QString& document) = 0;
-    // Shows a local file in the desktop's viewer for it; false when none took it.
-    virtual bool OpenInDesktop(const QString& file) = 0;
+    // Shows a local file in the desktop's viewer for it; `failed` runs later
+    // when no viewer took it.
+    virtual void OpenInDesktop(const QString& file, std::function<void()> failed) = 0;
     // An existing folder, starting in `folder`; empty on cancel. Dialogs
     // without a folder chooser answer as if cancelled.
     virtual QString ChooseFolder(QWidget*, const QString& /*title*/, const QString& /*folder*/) {
@@ -35,6 +37,9 @@ public:
     QString SaveFile(QWidget* parent, const QString& folder, const QString& name,
                      const QString& filter, const QString& suffix) override;
     SaveAnswer AskSave(QWidget* parent, const QString& document) override;
-    bool OpenInDesktop(const QString& file) override;
+    // Runs the desktop's opener ("xdg-open") and reads its exit status: it
+    // fails when nothing can show the file, where QDesktopServices reports
+    // success as soon as the opener has started.
+    void OpenInDesktop(const QString& file, std::function<void()> failed) override;
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& folder) override;
 };

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,45 @@ TEST_F(FrameTest, HelpOpensTheDataFoldersPage) {
     ASSERT_EQ(dialogs.desktopFiles.size(), 1);
     EXPECT_TRUE(dialogs.desktopFiles[0].endsWith("editor.html"));
     EXPECT_TRUE(prompter.shown.empty());
+    // No program to show it: the user is told.
+    dialogs.openerWorks = false;
+    Action(cmd::Help)->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_NE(prompter.shown[0].text.find("editor.html"), std::string::npos);
+}
+
+// The desktop's opener fails when nothing can show the file; only its exit
+// status tells (it starts fine either way).
+TEST(QtFrameDialogs, AHelpPageNobodyCanShowIsReportedFromTheOpenersExitStatus) {
+    TestApp();
+    testsupport::TempDir bin;
+    const QByteArray path = qgetenv("PATH");
+    struct Case {
+        const char* status; // the opener's exit status; null: no opener at all
+        bool failed;
+    };
+    for (const Case c : {Case{"0", false}, Case{"3", true}, Case{nullptr, true}}) {
+        std::filesystem::remove(bin / "xdg-open");
+        std::filesystem::remove(bin / "ran");
+        if (c.status) {
+            std::ofstream(bin / "xdg-open")
+                << "#!/bin/sh\n: > '" << (bin / "ran").string() << "'\nexit " << c.status << "\n";
+            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+        }
+        qputenv("PATH", QByteArray::fromStdString(bin.path().string()));
+        QtFrameDialogs dialogs;
+        int failed = 0;
+        dialogs.OpenInDesktop("editor.html", [&failed] { ++failed; });
+        qputenv("PATH", path);
+        // Settled: a failure has arrived, or the opener has run and had time
+        // to be reaped.
+        QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && failed == 0 &&
+               !(c.status && !c.failed && std::filesystem::exists(bin / "ran")))
+            QTest::qWait(10);
+        QTest::qWait(300);
+        EXPECT_EQ(failed, c.failed ? 1 : 0) << (c.status ? c.status : "no opener");
+    }
 }
 
 TEST_F(FrameTest, ExportAndImportStartInTheMapsFolder) {

@@ -27,9 +27,10 @@ FrameDialogs::SaveAnswer RecordingFrameDialogs::AskSave(QWidget*, const QString&
     return saveQuestionAnswer;
 }
 
-bool RecordingFrameDialogs::OpenInDesktop(const QString& file) {
+void RecordingFrameDialogs::OpenInDesktop(const QString& file, std::function<void()> failed) {
     desktopFiles << file;
-    return true;
+    if (!openerWorks)
+        failed();
 }
 
 QString RecordingFrameDialogs::ChooseFolder(QWidget*, const QString&, const QString& folder) {

@@ -19,13 +19,14 @@ public:
     QString SaveFile(QWidget*, const QString& folder, const QString& name, const QString& filter,
                      const QString& suffix) override;
     SaveAnswer AskSave(QWidget*, const QString& document) override;
-    bool OpenInDesktop(const QString& file) override;
+    void OpenInDesktop(const QString& file, std::function<void()> failed) override;
     QString ChooseFolder(QWidget*, const QString& title, const QString& folder) override;
 
     QString openAnswer, saveAnswer, folderAnswer; // the files and the folder "chosen"
     SaveAnswer saveQuestionAnswer = SaveAnswer::Discard;
     QStringList folders, filters, desktopFiles;
     int saveQuestions = 0;
+    bool openerWorks = true;
 };
 
 // Runs `answer` on the next modal dialog once it is shown.

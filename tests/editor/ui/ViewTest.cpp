@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -239,6 +240,47 @@ TEST_F(ViewTest, AtEveryScaleAClickOnADrawnTownOpensItsPanel) {
     }
     EXPECT_TRUE(View().GetTownPanel()->isVisible());
     EXPECT_EQ(View().GetTownPanel()->CurrentSlot(), slot);
+}
+
+// The hovered slot follows the pointer also without a move: it is cleared
+// when the pointer leaves the view, and taken from where the pointer rests
+// when a new map appears or the town panel closes, so the first click hits.
+TEST_F(ViewTest, HoverIsClearedOnLeavingAndTakenFromTheRestingPointer) {
+    NewMap(20);
+    const int slot = VisibleSlot();
+    ASSERT_GE(slot, 0);
+    Move(SymbolCentre(slot));
+    ASSERT_EQ(View().State().hovered, slot);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&View(), &leave);
+    EXPECT_EQ(View().State().hovered, kNoSlot);
+
+    // A new map under a resting pointer: clicking at once places a town.
+    QCursor::setPos(View().mapToGlobal(SymbolCentre(slot)));
+    NewMap(20);
+    EXPECT_EQ(View().State().hovered, slot);
+    OnNextDialog(frame.get(), [](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("d132_c1013")->setText("Ruhehafen");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier, SymbolCentre(slot));
+    ASSERT_TRUE(Doc().IsInSystem(slot));
+
+    // The panel closes while the pointer rests on another town's slot.
+    const int other = [&] {
+        for (int s = slot + 1; s < kMaxTowns; ++s) {
+            const QPoint c = SymbolCentre(s);
+            if (c.x() < View().width() - TownPanel::kWidth - 20 && c.y() < View().height() - 20 &&
+                View().State().hovered != s)
+                return s;
+        }
+        return -1;
+    }();
+    ASSERT_GE(other, 0);
+    QCursor::setPos(View().mapToGlobal(SymbolCentre(other)));
+    QTest::mouseClick(View().GetTownPanel()->findChild<QWidget*>("d135_c2"), Qt::LeftButton);
+    ASSERT_FALSE(View().GetTownPanel()->isVisible());
+    EXPECT_EQ(View().State().hovered, other);
 }
 
 } // namespace
