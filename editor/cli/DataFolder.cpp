@@ -2,6 +2,7 @@
 
 #include "CurrentArchive.h"
 #include "EditorStrings.h"
+#include "InstalledData.h"
 
 #include <algorithm>
 #include <system_error>
@@ -33,7 +34,11 @@ bool DataFolder::Open(const std::optional<std::string>& dir, std::string& error)
         }
         m_path = std::filesystem::current_path();
     } else {
-        m_path = ExecutableFolder();
+        // Installed, the editor's rule: the remembered game folder, else the
+        // user's copy of the demo data; never the tool's bin/ folder.
+        m_path = installed::EnterToolDataFolder(ExecutableFolder(), "tessaro", TX_VERSION, error);
+        if (m_path.empty())
+            return false;
     }
     const std::filesystem::path strings = m_path / "strings.dat";
     LoadEditorStrings(strings);

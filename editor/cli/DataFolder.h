@@ -17,8 +17,11 @@ public:
     DataFolder& operator=(const DataFolder&) = delete;
 
     // `dir` given: it becomes the data folder and the working directory.
-    // Otherwise the data folder is the executable's folder and the working
-    // directory stays. False (with a reason) when `dir` cannot be entered.
+    // Otherwise an installed tool takes the editor's folder (the remembered
+    // one, else the user's copy of the demo data) as data folder and working
+    // directory; in a build tree the data folder is the executable's folder
+    // and the working directory stays. False (with a reason) when the folder
+    // cannot be entered or made.
     bool Open(const std::optional<std::string>& dir, std::string& error);
 
     // Parts of the game data a command may need.

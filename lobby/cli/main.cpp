@@ -1,5 +1,6 @@
 // morvex-cli: a headless lobby client for scripts, monitoring and tests.
 #include "CliSession.h"
+#include "InstalledData.h"
 #include "log/Log.h"
 #include "net/Limits.h"
 #include "platform/LocaleText.h"
@@ -32,8 +33,11 @@ Options:
   --server HOST[:PORT]  the lobby server: a host name, an IPv4 address or an
                         IPv6 address in brackets ([::1]:5400)
   --name NAME           the player name to log in with
-  --data DIR            data folder: "log.txt" is written there (default: the
-                        folder of this program)
+  --data DIR            data folder: "log.txt" is written there (default:
+                        installed, the folder morvex remembers, else
+                        $XDG_DATA_HOME/morvex or ~/.local/share/morvex, made
+                        from the demo data when missing; in a build tree,
+                        the folder of this program)
   --help                show this text
   --version             show the version
 
@@ -233,7 +237,16 @@ int main(int argc, char** argv) {
         }
         SetLogDirectory(std::filesystem::current_path());
     } else {
-        SetLogDirectory(exeDir);
+        // Installed, the lobby's folder rule: the remembered data folder,
+        // else the user's copy of the demo data; never the bin/ folder.
+        std::string reason;
+        const std::filesystem::path folder =
+            installed::EnterToolDataFolder(exeDir, "morvex", TX_VERSION, reason);
+        if (folder.empty()) {
+            std::fprintf(stderr, "morvex-cli: %s\n", reason.c_str());
+            return 1;
+        }
+        SetLogDirectory(folder);
     }
     DeleteLogFile();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

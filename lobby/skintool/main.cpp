@@ -6,6 +6,7 @@
 #include "PictureExport.h"
 #include "PngWriter.h"
 #include "SampleContent.h"
+#include "InstalledData.h"
 #include "ToolHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/PictureLoader.h"
@@ -31,7 +32,7 @@
 namespace {
 
 const char* const kUsage =
-    "usage: morvex-skin [--data DIR] COMMAND ARGS...\n"
+    "Usage: morvex-skin [--data DIR] COMMAND ARGS...\n"
     "       morvex-skin --version\n"
     "\n"
     "Commands:\n"
@@ -51,9 +52,12 @@ const char* const kUsage =
     "      leaves out are fully transparent.\n"
     "\n"
     "Options:\n"
-    "  --data DIR   the data folder: \"log.txt\" is written there (default:\n"
-    "               the program's folder). File names on the command line are\n"
-    "               taken relative to the folder the program was started in.\n"
+    "  --data DIR   the data folder: \"log.txt\" is written there. Default,\n"
+    "               installed: the folder morvex remembers, else\n"
+    "               $XDG_DATA_HOME/morvex (~/.local/share/morvex), made from\n"
+    "               the demo data when missing; in a build tree the program's\n"
+    "               folder. File names on the command line are taken relative\n"
+    "               to the folder the program was started in.\n"
     "  --help       this text; COMMAND --help shows the same.\n"
     "  --version    the version.\n"
     "Every option may also be written --option=VALUE.\n"
@@ -240,6 +244,15 @@ int main(int argc, char** argv) {
         if (error)
             return failure("cannot use the data folder " + dataDir);
         SetLogDirectory(std::filesystem::current_path());
+    } else {
+        // Installed, the lobby's folder rule: never the bin/ folder.
+        std::string reason;
+        const std::filesystem::path folder = installed::EnterToolDataFolder(
+            std::filesystem::canonical("/proc/self/exe", error).parent_path(), "morvex",
+            TX_VERSION, reason);
+        if (folder.empty())
+            return failure(reason);
+        SetLogDirectory(folder);
     }
     if (command == "picture")
         return picture(first, out);

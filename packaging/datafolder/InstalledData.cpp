@@ -1,8 +1,9 @@
 #include "InstalledData.h"
 
+#include "SettingsFile.h"
+
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 namespace installed {
 
@@ -24,53 +25,53 @@ std::filesystem::path UserFolder(std::string_view app) {
     return {};
 }
 
-std::filesystem::path EnsureUserCopy(const std::filesystem::path& folder,
-                                     const std::filesystem::path& demo,
-                                     const std::vector<Link>& links, std::string& error) {
-    namespace fs = std::filesystem;
-    std::error_code code;
-    if (folder.empty()) {
-        error = "no home folder (HOME is not set)";
+CopyLayout ProgramLayout(const std::filesystem::path& exeDir, std::string_view app) {
+    if (app == "morvex")
+        return {{{"demogame", exeDir.parent_path() / "lib" / "morvex" / "demogame"}}, {}};
+    if (app == "tessaro")
+        return {{}, {"maps"}};
+    return {};
+}
+
+std::filesystem::path RememberedFolder(std::string_view app) {
+    // The organisation and application names each program gives Qt.
+    const std::filesystem::path file =
+        app == "tessaro" ? SettingsFile("Local AppWizard-Generated Applications", "Tessaro")
+                         : SettingsFile(app, app);
+    if (file.empty())
         return {};
-    }
-    if (fs::is_directory(folder, code))
-        return folder;
-    fs::create_directories(folder.parent_path(), code);
-    const fs::path partial =
-        folder.parent_path() / (folder.filename().string() + ".new-" + std::to_string(getpid()));
-    fs::remove_all(partial, code);
-    fs::copy(demo, partial, fs::copy_options::recursive, code);
-    for (const auto& [name, target] : links) {
-        if (code)
-            break;
-        fs::remove_all(partial / name, code);
-        if (!code)
-            fs::create_directory_symlink(target, partial / name, code);
-    }
-    if (!code)
-        fs::rename(partial, folder, code);
-    if (code) {
-        std::error_code ignored;
-        fs::remove_all(partial, ignored);
-        // Another first start may have won the race: its folder is as good.
-        if (fs::is_directory(folder, ignored))
-            return folder;
-        error = "cannot make " + folder.string() + " from " + demo.string() + ": " + code.message();
-        return {};
-    }
-    return folder;
+    return ReadGeneralSetting(file, "DataFolder").value_or(std::string());
 }
 
 std::filesystem::path ChooseDataFolder(const std::filesystem::path& exeDir, std::string_view app,
+                                       std::string_view version,
                                        const std::filesystem::path& remembered,
-                                       const std::vector<Link>& links, std::string& error) {
+                                       std::string& error) {
     const std::filesystem::path demo = DemoData(exeDir, app);
     if (demo.empty())
         return {};
     std::error_code code;
     if (!remembered.empty() && std::filesystem::is_directory(remembered, code))
         return remembered;
-    return EnsureUserCopy(UserFolder(app), demo, links, error);
+    return EnsureUserCopy(UserFolder(app), demo, version, ProgramLayout(exeDir, app), error);
+}
+
+std::filesystem::path EnterToolDataFolder(const std::filesystem::path& exeDir,
+                                          std::string_view app, std::string_view version,
+                                          std::string& error) {
+    const std::filesystem::path chosen =
+        ChooseDataFolder(exeDir, app, version, RememberedFolder(app), error);
+    if (!error.empty())
+        return {};
+    if (chosen.empty())
+        return exeDir;
+    std::error_code code;
+    std::filesystem::current_path(chosen, code);
+    if (code) {
+        error = "cannot use data folder " + chosen.string() + ": " + code.message();
+        return {};
+    }
+    return chosen;
 }
 
 } // namespace installed

@@ -1,14 +1,15 @@
 #pragma once
-// Where an installed program keeps its data when no --data is given. An
-// installed program never uses its bin/ folder (the system's, read-only):
-// it uses the folder remembered in its settings, else a folder of the user's
-// that starts as a copy of the installed demo data. Qt-free, so both
-// programs share it and tests need no window system.
+// Where an installed program or tool keeps its data when no --data is
+// given. An installed program never uses its bin/ folder (the system's,
+// read-only): it uses the folder remembered in its settings, else a folder
+// of the user's that starts as a copy of the installed demo data. Qt-free,
+// so the programs and their command-line tools share the one rule and tests
+// need no window system.
+#include "UserCopy.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace installed {
 
@@ -20,25 +21,33 @@ std::filesystem::path DemoData(const std::filesystem::path& exeDir, std::string_
 // $XDG_DATA_HOME/APP, else $HOME/.local/share/APP; empty without either.
 std::filesystem::path UserFolder(std::string_view app);
 
-// A name inside the data folder and the installed folder it stands for (the
-// lobby's demo game, a program that does not belong under share/).
-using Link = std::pair<std::string, std::filesystem::path>;
+// What the user's copy of `app` holds besides the demo files: the lobby's
+// demo game is a link to the installed one (a program does not belong under
+// share/), the editor's maps folder starts empty.
+CopyLayout ProgramLayout(const std::filesystem::path& exeDir, std::string_view app);
 
-// `folder`, made on first use as a copy of `demo` plus `links` as symbolic
-// links. The copy is made beside `folder` and renamed into place, so an
-// interrupted first start leaves no half folder behind. An existing folder is
-// used as it is. Empty with `error` set when it cannot be made.
-std::filesystem::path EnsureUserCopy(const std::filesystem::path& folder,
-                                     const std::filesystem::path& demo,
-                                     const std::vector<Link>& links, std::string& error);
+// The folder an installed `app` remembers in its settings (the key
+// DataFolder of its settings file, see SettingsFile.h), or empty.
+std::filesystem::path RememberedFolder(std::string_view app);
 
-// The data folder of a program in `exeDir` started without --data: when it
-// is installed, `remembered` if that is a folder, else the user's copy of the
-// demo data (made on first start). Empty with no error when the program is
-// not installed (the build tree keeps the executable directory); empty with
-// `error` set when the user's copy cannot be made.
+// The data folder of `app` in `exeDir` started without --data: when it is
+// installed, `remembered` if that is a folder, else the user's copy of the
+// demo data, made on first start and refreshed after an upgrade to
+// `version`. Empty with no error when the program is not installed (the
+// build tree keeps the executable directory); empty with `error` set when
+// the user's copy cannot be made.
 std::filesystem::path ChooseDataFolder(const std::filesystem::path& exeDir, std::string_view app,
+                                       std::string_view version,
                                        const std::filesystem::path& remembered,
-                                       const std::vector<Link>& links, std::string& error);
+                                       std::string& error);
+
+// What a command-line tool started without --data works in: installed, the
+// folder of ChooseDataFolder with the remembered folder of `app`, entered as
+// the working directory; in a build tree `exeDir`, the working directory
+// left as it is. Empty with `error` set when the folder cannot be made or
+// entered.
+std::filesystem::path EnterToolDataFolder(const std::filesystem::path& exeDir,
+                                          std::string_view app, std::string_view version,
+                                          std::string& error);
 
 } // namespace installed

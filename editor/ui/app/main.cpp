@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         // game folder, else the user's copy of the installed demo data.
         std::string reason;
         const std::filesystem::path chosen = installed::ChooseDataFolder(
-            dataFolder, "tessaro", settings.value("DataFolder").toString().toStdString(), {},
+            dataFolder, "tessaro", TX_VERSION, settings.value("DataFolder").toString().toStdString(),
             reason);
         if (!reason.empty()) {
             std::fprintf(stderr, "tessaro: %s\n", reason.c_str());

@@ -66,11 +66,10 @@ int main(int argc, char** argv) {
         // Installed, the program's folder is the system's: the remembered
         // data folder, else the user's copy of the installed demo data, its
         // demo game the installed one.
-        const std::filesystem::path exeDir = dataDir;
         std::string reason;
         const std::filesystem::path chosen = installed::ChooseDataFolder(
-            exeDir, "morvex", QSettings().value("DataFolder").toString().toStdString(),
-            {{"demogame", exeDir.parent_path() / "lib" / "morvex" / "demogame"}}, reason);
+            dataDir, "morvex", TX_VERSION, QSettings().value("DataFolder").toString().toStdString(),
+            reason);
         if (!reason.empty()) {
             std::fprintf(stderr, "morvex: %s\n", reason.c_str());
             return 1;

@@ -31,6 +31,8 @@ constexpr zip_uint16_t kDosDate = ((2001 - 1980) << 9) | (1 << 5) | 1;
 
 struct Options {
     fs::path source, staging, out, manifest;
+    // The installed copy leaves the empty maps folder to the user's copy.
+    bool maps = true;
 };
 
 using Bytes = std::vector<std::uint8_t>;
@@ -191,7 +193,8 @@ bool Generate(const Options& options, const std::map<std::string, fs::path>& sta
         entries[name] = std::string(bytes->begin(), bytes->end());
     }
     std::error_code error;
-    fs::create_directories(out / "maps", error);
+    if (options.maps)
+        fs::create_directories(out / "maps", error);
     if (error) {
         Fail("cannot create " + (out / "maps").string());
         return false;
@@ -217,6 +220,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
             options.out = argv[i + 1];
         else if (flag == "--manifest")
             options.manifest = argv[i + 1];
+        else if (flag == "--maps" && (std::string_view(argv[i + 1]) == "yes" ||
+                                      std::string_view(argv[i + 1]) == "no"))
+            options.maps = std::string_view(argv[i + 1]) == "yes";
         else
             return std::nullopt;
     }
@@ -232,8 +238,10 @@ int main(int argc, char** argv) {
     auto options = ParseArguments(argc, argv);
     if (!options) {
         std::fprintf(stderr,
-                     "usage: %s --source DIR --staging DIR --out DIR --manifest FILE\n"
-                     "Writes the editor's demo game folder into --out.\n",
+                     "usage: %s --source DIR --staging DIR --out DIR --manifest FILE "
+                     "[--maps yes|no]\n"
+                     "Writes the editor's demo game folder into --out (with an empty maps\n"
+                     "folder unless --maps no).\n",
                      argv[0]);
         return 2;
     }
