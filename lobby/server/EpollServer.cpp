@@ -71,6 +71,10 @@ bool EpollServer::Listen(const std::string& address, std::uint16_t port, std::st
     int yes = 1;
     if (m_listen >= 0)
         setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    // [::] takes IPv4 clients too, whatever the system's default.
+    int no = 0;
+    if (m_listen >= 0 && found->ai_family == AF_INET6)
+        setsockopt(m_listen, IPPROTO_IPV6, IPV6_V6ONLY, &no, sizeof no);
     const bool ok = m_listen >= 0 && bind(m_listen, found->ai_addr, found->ai_addrlen) == 0 &&
                     listen(m_listen, 512) == 0;
     freeaddrinfo(found);

@@ -150,8 +150,9 @@ Options:
   --listen ADDR:PORT        address and port to listen on (default
                             127.0.0.1:5400); an IPv6 address goes in brackets
                             ([::1]:5400); use 0.0.0.0:PORT or *:PORT to listen
-                            on all IPv4 interfaces, [::]:PORT for IPv6; port 0
-                            picks a free port
+                            on all IPv4 interfaces, [::]:PORT for IPv6 and
+                            IPv4 (the service's setting); port 0 picks a free
+                            port
   --name TEXT               name of the default channel (default "Lobby"),
                             in the locale's encoding; no control characters
   --port-file FILE          write the port actually bound to FILE (decimal, one
@@ -219,8 +220,12 @@ written with control characters, backslashes and quotes escaped (\x0a, \\,
 \"). IPv6 addresses are written [ADDR]:PORT.
 
 Exit status: 0 after a clean shutdown (SIGINT or SIGTERM) or --help,
-1 when the server cannot start (address in use, bad address, log file,
-configuration file missing), 2 on wrong usage or a bad configuration file.
+1 when the server cannot start (address in use, bad address, configuration
+file missing), 2 on wrong usage, a bad configuration file or a log file that
+cannot be opened.
+
+Under systemd (Type=notify) the server reports itself ready once it listens,
+so a start with a refused configuration fails at once.
 )";
 }
 

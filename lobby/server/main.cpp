@@ -4,11 +4,30 @@
 #include "ServerLog.h"
 #include "ServerOptions.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
+#ifdef TX_HAVE_SYSTEMD
+#include <systemd/sd-daemon.h>
+#endif
+
+namespace {
+
+// Tells the service manager (Type=notify) how the server is; nothing when
+// it was not started by one.
+void Notify(const char* state) {
+#ifdef TX_HAVE_SYSTEMD
+    sd_notify(0, state);
+#else
+    (void)state;
+#endif
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // --name comes in the user's locale.
@@ -24,8 +43,13 @@ int main(int argc, char** argv) {
     const ServerOptions& options = parsed.options;
     ServerLog log;
     if (!options.logFile.empty() && !log.OpenFile(options.logFile, options.logBytes)) {
-        std::fprintf(stderr, "morvex-server: cannot open log file %s\n", options.logFile.c_str());
-        return 1;
+        // A configuration fault: starting again would not help. Under the
+        // service unit only its logs directory is writable.
+        std::fprintf(stderr,
+                     "morvex-server: cannot open log file %s: %s (as a service, log to the "
+                     "journal or into /var/log/morvex/)\n",
+                     options.logFile.c_str(), std::strerror(errno));
+        return 2;
     }
     LobbyServer lobby(options, log);
     EpollServer server(lobby, log);
@@ -55,6 +79,8 @@ int main(int argc, char** argv) {
                      fresh.message.substr(fresh.message.find(": ") + 2).c_str());
     });
     log.Line("morvex-server ready, default channel \"%s\"", LogText(options.channelName).c_str());
+    Notify("READY=1");
     server.Run();
+    Notify("STOPPING=1");
     return 0;
 }

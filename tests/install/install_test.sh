@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# package_test.sh BUILD_DIR CPACK: makes the package of BUILD_DIR, unpacks it
-# into a fresh root and runs what it installed from there, with nothing set
-# by hand (no LD_LIBRARY_PATH): the run paths alone must find the libraries.
+# install_test.sh BUILD_DIR CMAKE SOURCE_DIR VERSION: installs BUILD_DIR into
+# a fresh root as a package would (DESTDIR, prefix /usr) and runs what it
+# installed from there, with nothing set by hand (no LD_LIBRARY_PATH, no
+# --data): the run paths alone must find the libraries, the folder rule
+# alone the data.
 set -euo pipefail
 build=$1
-cpack=$2
+cmake=$2
+source=$3
+version=$4
 work=$(mktemp -d)
 server_pid=
 cleanup() {
@@ -15,72 +19,133 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-unset LD_LIBRARY_PATH
+unset LD_LIBRARY_PATH XDG_DATA_HOME XDG_CONFIG_HOME
+export HOME=$work/home
+mkdir -p "$HOME" "$work/cwd"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fail "cpack"; }
-deb=$(ls "$work"/cpack/*.deb)
-dpkg-deb -x "$deb" "$work/root"
+# Installing writes nothing into the build tree but CMake's own manifest
+# (looked for where installing reads: other tests may write elsewhere).
+touch "$work/before"
+sleep 1
+DESTDIR=$work/root "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; fail "cmake --install"; }
+written=$(find "$build/packaging" "$build/bin" "$build/install-demo" -newer "$work/before" \
+    -type f | head -5)
+[ -z "$written" ] || fail "installing wrote into the build tree: $written"
 usr=$work/root/usr
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for needed in qt6-qpa-plugins fonts-liberation libqt6multimedia6 libzip libfreetype libc6; do
-    grep -q "$needed" <<<"$depends" || fail "Depends lacks $needed: $depends"
-done
-[ "$(dpkg-deb -f "$deb" Recommends)" = wine ] || fail "Recommends is not wine"
 for file in bin/tessaro-cli bin/morvex-server bin/morvex-cli lib/tessaro/ddraw_dll.so \
-            lib/tessaro/libArchiver.so share/doc/tessaro-morvex/copyright \
-            share/tessaro/demo/game.ini share/morvex/demo/local.inf; do
+            lib/tessaro/libArchiver.so share/tessaro/demo/game.ini share/tessaro/demo/editor.html \
+            share/morvex/demo/local.inf share/morvex/demo/help.html \
+            lib/morvex/demogame/morvex-demo-game; do
     [ -e "$usr/$file" ] || fail "not installed: $file"
 done
 
-# The binaries find our libraries through the private folder only, never
-# through the build tree they were made in.
-for binary in "$usr"/bin/* "$usr"/lib/tessaro/*.so; do
-    paths=$(readelf -d "$binary" | grep -E 'R(UN)?PATH' || true)
-    [ -z "$paths" ] || grep -qF '[$ORIGIN/../lib/tessaro]' <<<"$paths" ||
-        fail "$(basename "$binary") has run path $paths"
+# Only generated demo data: nothing a run leaves (logs, maps, pictures drawn
+# by the tools), nothing empty, no placeholder files. Every lobby file comes
+# from data/lobby or is a picture or sound of the demo skin.
+empty=$(find "$work/root" -empty | head -5)
+[ -z "$empty" ] || fail "installed empty: $empty"
+stray=$(find "$usr/share/tessaro" "$usr/share/morvex" \
+    \( -name 'log.txt*' -o -name '.*' -o -name maps -o -name '*.png' -o -name '*.tsd' \
+       -o -name '*.gmf' \) | head -5)
+[ -z "$stray" ] || fail "installed what a run leaves: $stray"
+(cd "$usr/share/morvex/demo" && find . -type f) | while read -r file; do
+    [ -e "$source/data/lobby/$file" ] || [[ "$file" == ./skins/morvex/* ]] ||
+        fail "share/morvex/demo/$file comes from no source"
 done
 
-# Every program answers --version with its name and the package's version.
-version=$(dpkg-deb -f "$deb" Version)
+# Run paths: the programs that load our libraries find them in the private
+# folder, the libraries find each other, everything else has none.
+runpath() { readelf -d "$1" | sed -n 's/.*R\(UN\)\{0,1\}PATH.*\[\(.*\)\]/\2/p'; }
+for binary in "$usr"/bin/* "$usr"/lib/tessaro/*.so "$usr"/lib/morvex/demogame/*; do
+    case $(basename "$binary") in
+        tessaro|tessaro-cli) want='$ORIGIN/../lib/tessaro' ;;
+        ddraw_dll.so) want='$ORIGIN' ;;
+        *) want= ;;
+    esac
+    [ "$(runpath "$binary")" = "$want" ] ||
+        fail "$(basename "$binary") has run path '$(runpath "$binary")', wants '$want'"
+done
+ldd "$usr/lib/tessaro/ddraw_dll.so" | grep -q "libArchiver.so => $usr/lib/tessaro/libArchiver.so" ||
+    fail "ddraw_dll.so does not find libArchiver.so: $(ldd "$usr/lib/tessaro/ddraw_dll.so")"
+
 for program in "$usr"/bin/*; do
     name=$(basename "$program")
     [ "$("$program" --version)" = "$name $version" ] || fail "$name --version"
 done
 
-# The editor's tool on the installed demo data: a new map, its JSON, and a
-# frame drawn through the graphics library found in the private folder.
-cd "$work"
-cli="$usr/bin/tessaro-cli --data $usr/share/tessaro/demo"
-$cli new --towns 20 --seed 7 "$work/demo.tsd"
-$cli info "$work/demo.tsd" >"$work/info.json"
-grep -q '"towns"' "$work/info.json" || fail "info prints no towns"
-$cli render "$work/demo.tsd" "$work/demo.png" --size 320x240
-[ "$(head -c 8 "$work/demo.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+# The editor's tool without --data, started elsewhere: the user's copy of
+# the installed demo game is made and used; the program's folder is left
+# alone.
+cd "$work/cwd"
+cli=$usr/bin/tessaro-cli
+copy=$HOME/.local/share/tessaro
+"$cli" new --towns 20 --seed 7 demo.tsd || fail "tessaro-cli new without --data"
+[ -e "$copy/strings.dat" ] && [ -d "$copy/maps" ] && [ -e "$copy/.installed-demo" ] ||
+    fail "no user copy of the editor's demo in $copy"
+"$cli" info demo.tsd >info.json
+grep -q '"towns"' info.json || fail "info prints no towns"
+"$cli" render demo.tsd demo.png --size 320x240
+[ "$(head -c 8 demo.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "render wrote no PNG"
+# A remembered folder (the editor's setting) wins over the copy.
+mkdir -p "$HOME/.config/Local AppWizard-Generated Applications" "$work/empty-game"
+printf '[General]\nDataFolder=%s\n' "$work/empty-game" \
+    >"$HOME/.config/Local AppWizard-Generated Applications/Tessaro.conf"
+if "$cli" render demo.tsd again.png 2>err.txt; then fail "render without game data"; fi
+grep -q "no game data in $work/empty-game" err.txt || fail "remembered folder not used: $(cat err.txt)"
 
-# The lobby server, on its installed configuration, answering the
-# command-line client.
+# The lobby server on its installed configuration: it tells the service
+# manager it is ready once it listens, and a refused configuration ends it
+# before, with status 2.
 conf=$work/root/etc/morvex/server.conf
 [ -e "$conf" ] || fail "not installed: /etc/morvex/server.conf"
-dpkg-deb -I "$deb" conffiles | grep -qx /etc/morvex/server.conf ||
-    fail "/etc/morvex/server.conf is no conffile"
-"$usr/bin/morvex-server" --config "$conf" --listen 127.0.0.1:0 --port-file "$work/port" \
-    2>"$work/server.log" &
+grep -qx 'listen = \[::\]:5400' "$conf" || fail "server.conf does not listen on IPv4 and IPv6"
+notify() { # notify SOCKET: prints the first datagram that arrives
+    python3 -c 'import socket,sys
+s=socket.socket(socket.AF_UNIX,socket.SOCK_DGRAM); s.bind(sys.argv[1]); s.settimeout(60)
+print(s.recv(4096).decode())' "$1"
+}
+notify "$work/notify" >"$work/notified" &
+notify_pid=$!
+for _ in $(seq 100); do [ -S "$work/notify" ] && break; sleep 0.1; done
+NOTIFY_SOCKET=$work/notify "$usr/bin/morvex-server" --config "$conf" --listen '[::]:0' \
+    --port-file "$work/port" 2>"$work/server.log" &
 server_pid=$!
-for _ in $(seq 600); do
-    [ -s "$work/port" ] && break
-    kill -0 "$server_pid" 2>/dev/null || fail "server ended: $(cat "$work/server.log")"
-    sleep 0.1
-done
-[ -s "$work/port" ] || fail "server did not listen"
-mkdir "$work/client"
+wait "$notify_pid" || fail "no readiness notification: $(cat "$work/server.log")"
+grep -q '^READY=1' "$work/notified" || fail "notified $(cat "$work/notified")"
+[ -s "$work/port" ] || fail "ready before the port was written"
 printf 'quit\n' | timeout 60 "$usr/bin/morvex-cli" --server "127.0.0.1:$(cat "$work/port")" \
-    --name Installed --data "$work/client" >"$work/client.out"
-grep -q '^INIT ' "$work/client.out" || fail "no welcome from the server: $(cat "$work/client.out")"
+    --name Installed >"$work/client.out"
+grep -q '^INIT ' "$work/client.out" || fail "no welcome over IPv4: $(cat "$work/client.out")"
 grep -q '^JOIN [0-9]* Installed$' "$work/client.out" || fail "client not announced"
+printf 'quit\n' | timeout 60 "$usr/bin/morvex-cli" --server "[::1]:$(cat "$work/port")" \
+    --name Six >"$work/client6.out"
+grep -q '^JOIN [0-9]* Six$' "$work/client6.out" || fail "no login over IPv6"
+lobby=$HOME/.local/share/morvex
+[ -e "$lobby/log.txt" ] || fail "morvex-cli without --data did not log into $lobby"
+[ "$(readlink -f "$lobby/demogame")" = "$(readlink -f "$usr/lib/morvex/demogame")" ] ||
+    fail "the user's demogame does not lead to the installed demo game"
+printf 'no-such-option = 1\n' >"$work/bad.conf"
+if timeout 30 "$usr/bin/morvex-server" --config "$work/bad.conf" --listen 127.0.0.1:0 2>/dev/null; then
+    fail "a bad configuration started"
+else
+    [ $? -eq 2 ] || fail "a bad configuration ends with status $?, wants 2"
+fi
+# A log file it may not write is a configuration fault, not worth a restart.
+if timeout 30 "$usr/bin/morvex-server" --listen 127.0.0.1:0 --log "$work/no/such/folder/server.log" \
+    2>"$work/log.err"; then
+    fail "an unwritable log file started"
+else
+    [ $? -eq 2 ] || fail "an unwritable log file ends with status $?, wants 2"
+fi
+grep -q "cannot open log file $work/no/such/folder/server.log" "$work/log.err" || fail "$(cat "$work/log.err")"
+
+# No program wrote into the installed tree.
+written=$(find "$work/root" -newer "$work/before" -name 'log.txt' | head -3)
+[ -z "$written" ] || fail "written into the installation: $written"
 
 # Desktop files, metadata, MIME types and manual pages as installed.
 for entry in "$usr"/share/applications/*.desktop; do
@@ -90,14 +155,19 @@ for info in "$usr"/share/metainfo/*.xml; do
     appstreamcli validate --no-net --pedantic "$info" >"$work/appstream.log" 2>&1 ||
         { cat "$work/appstream.log" >&2; fail "metainfo $info"; }
 done
-update-mime-database "$usr/share/mime" 2>/dev/null
-grep -q 'application/x-tessaro-map:\*\.tsd' "$usr/share/mime/globs2" || fail "no .tsd MIME type"
-grep -q 'application/x-tessaro-game-map:\*\.gmf' "$usr/share/mime/globs2" || fail "no .gmf MIME type"
+mkdir "$work/mime"
+cp -r "$usr/share/mime/packages" "$work/mime/"
+update-mime-database "$work/mime" 2>/dev/null
+grep -q 'application/x-tessaro-map:\*\.tsd' "$work/mime/globs2" || fail "no .tsd MIME type"
+grep -q 'application/x-tessaro-game-map:\*\.gmf' "$work/mime/globs2" || fail "no .gmf MIME type"
 for program in "$usr"/bin/*; do
     page="$usr/share/man/man1/$(basename "$program").1.gz"
     [ -e "$page" ] || fail "no manual page for $(basename "$program")"
-    MANPAGER=cat MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q -- '--version' ||
-        fail "manual page of $(basename "$program") lacks its options"
+    text=$(MANPAGER=cat MANWIDTH=80 man -l "$page" 2>/dev/null)
+    for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT 'SEE ALSO'; do
+        grep -qx "$section" <<<"$text" || fail "manual page of $(basename "$program") lacks $section"
+    done
+    grep -q -- '--version' <<<"$text" || fail "manual page of $(basename "$program") lacks its options"
 done
 for size in 48x48 256x256 scalable; do
     ls "$usr/share/icons/hicolor/$size/apps/" | grep -q '^tessaro\.' || fail "no $size icon"
@@ -105,10 +175,11 @@ done
 
 # The service units name the installed server and pass systemd's own check
 # (with the path moved into the temporary root, where the program is).
-units=$work/root/usr/lib/systemd/system
+units=$(dirname "$(find "$work/root" -name morvex-server.service)")
 grep -qx 'ExecStart=/usr/bin/morvex-server --config /etc/morvex/server.conf' \
     "$units/morvex-server.service" ||
     fail "morvex-server.service does not start /usr/bin/morvex-server on /etc/morvex/server.conf"
+grep -qx 'Type=notify' "$units/morvex-server.service" || fail "morvex-server.service is not Type=notify"
 grep -qx 'ExecReload=/bin/kill -HUP $MAINPID' "$units/morvex-server@.service" ||
     fail "morvex-server@.service does not reload"
 if command -v systemd-analyze >/dev/null; then
@@ -118,4 +189,4 @@ if command -v systemd-analyze >/dev/null; then
     systemd-analyze verify --man=no "$work/units/morvex-server.service" \
         "$work/units/morvex-server@5401.service" || fail "systemd-analyze verify"
 fi
-echo "package $(basename "$deb") installs and runs"
+echo "the installed tree runs"
