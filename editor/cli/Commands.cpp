@@ -49,8 +49,11 @@ Commands:
 
 Options:
   --data DIR   the game data folder (strings.dat, the game archive, scripts/);
-               it becomes the working directory. Default: the program's folder.
-               Accepted before or after the command name.
+               it becomes the working directory. Accepted before or after the
+               command name. Default, installed: the game folder the editor
+               remembers, else $XDG_DATA_HOME/tessaro (~/.local/share/tessaro),
+               made from the installed demo data when missing; in a build
+               tree: the program's folder.
   --help       this text, or the command's own with a command name
   --version    the version
 Every option may also be written --option=VALUE.

@@ -4,11 +4,16 @@
 #include <cctype>
 
 const char* const kEditorHelp =
-    "usage: tessaro [--data DIR] [FILE]\n"
+    "Usage: tessaro [--data DIR] [FILE]\n"
     "The map editor.\n"
+    "\n"
+    "Options:\n"
     "  --data DIR  the game folder (strings.dat, gl.cfg, game.ini, the game archive,\n"
-    "              maps/); it also becomes the working directory. Default: the\n"
-    "              program's folder.\n"
+    "              maps/); it also becomes the working directory. Default, when\n"
+    "              installed: the folder chosen with Datei > Spielordner wählen, else\n"
+    "              $XDG_DATA_HOME/tessaro (~/.local/share/tessaro), made from the\n"
+    "              installed demo game when missing and refreshed after an\n"
+    "              upgrade; in a build tree: the program's folder.\n"
     "  FILE        an editor map (.tsd) to open, or a game map (.gmf) to import;\n"
     "              relative to the folder the editor was started in.\n"
     "  --help      this text\n"
