@@ -34,10 +34,8 @@ CopyLayout ProgramLayout(const std::filesystem::path& exeDir, std::string_view a
 }
 
 std::filesystem::path RememberedFolder(std::string_view app) {
-    // The organisation and application names each program gives Qt.
-    const std::filesystem::path file =
-        app == "tessaro" ? SettingsFile("Local AppWizard-Generated Applications", "Tessaro")
-                         : SettingsFile(app, app);
+    // Both programs give Qt their name as organisation and application.
+    const std::filesystem::path file = SettingsFile(app, app);
     if (file.empty())
         return {};
     return ReadGeneralSetting(file, "DataFolder").value_or(std::string());

@@ -91,9 +91,9 @@ grep -q '"towns"' info.json || fail "info prints no towns"
 [ "$(head -c 8 demo.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "render wrote no PNG"
 # A remembered folder (the editor's setting) wins over the copy.
-mkdir -p "$HOME/.config/Local AppWizard-Generated Applications" "$work/empty-game"
+mkdir -p "$HOME/.config/tessaro" "$work/empty-game"
 printf '[General]\nDataFolder=%s\n' "$work/empty-game" \
-    >"$HOME/.config/Local AppWizard-Generated Applications/Tessaro.conf"
+    >"$HOME/.config/tessaro/tessaro.conf"
 if "$cli" render demo.tsd again.png 2>err.txt; then fail "render without game data"; fi
 grep -q "no game data in $work/empty-game" err.txt || fail "remembered folder not used: $(cat err.txt)"
 
