@@ -11,6 +11,7 @@
 #include "app/qt/SessionWindow.h"
 #include "app/qt/SoundSink.h"
 #include "app/qt/TooltipWindow.h"
+#include "app/session/FillText.h"
 #include "app/session/LobbySession.h"
 #include "gfx/qt/QtTextDrawer.h"
 #include "log/Log.h"
@@ -23,13 +24,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegion>
 #include <QSettings>
@@ -123,7 +124,8 @@ LobbyShell::LobbyShell(Setup setup)
     : m_dataDir(std::move(setup.dataDir)), m_defaultServer(std::move(setup.defaultServer)),
       m_sound(std::move(setup.sound)), m_registry(std::move(setup.registry)),
       m_starter(std::move(setup.starter)), m_config(m_dataDir), m_skin(*this), m_loop(*this),
-      m_dispatcher(*this), m_connectLimitMs(setup.connectLimitMs) {
+      m_dispatcher(*this), m_connectLimitMs(setup.connectLimitMs),
+      m_helpOpener(std::move(setup.helpOpener)) {
     m_clock.start();
     if (!m_sound)
         m_sound = std::make_unique<QtSoundSink>();
@@ -510,6 +512,7 @@ bool LobbyShell::runDialog(QDialog& dialog) {
     if (m_loop.dialogRunning())
         return false;
     m_loop.setDialogRunning(true);
+    hideTooltip();
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_loop.setDialogRunning(false);
     return accepted;
@@ -588,6 +591,7 @@ void LobbyShell::preferencesDialog() {
 void LobbyShell::showBox(const std::string& text, const std::string& title) {
     const bool nested = m_loop.dialogRunning();
     m_loop.setDialogRunning(true);
+    hideTooltip();
     QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::Ok,
                     m_window->isVisible() ? m_window.get() : nullptr);
     box.setFont(m_dialogContext.font);
@@ -600,6 +604,7 @@ void LobbyShell::showMessage(const std::string& textKey, const std::string& titl
 }
 
 bool LobbyShell::askYesNo(const std::string& textKey, const std::string& titleKey) {
+    hideTooltip();
     QMessageBox box(QMessageBox::Question, qtText(text(titleKey)), qtText(text(textKey)),
                     QMessageBox::Yes | QMessageBox::No,
                     m_window->isVisible() ? m_window.get() : nullptr);
@@ -622,6 +627,7 @@ int LobbyShell::popupMenu(const MenuModel& model) {
         action->setEnabled(entry.enabled);
     }
     m_menuOpen = true;
+    hideTooltip();
     const QAction* chosen = menu.exec(QCursor::pos() - QPoint(0, 12));
     m_menuOpen = false;
     return chosen ? chosen->data().toInt() : 0;
@@ -642,7 +648,25 @@ void LobbyShell::openHelp() {
                                 .absoluteFilePath())
             .toString();
     const QString address = QSettings().value(QStringLiteral("help/url"), fallback).toString();
-    QDesktopServices::openUrl(QUrl(address));
+    // The opener is run as a process of its own, so that its failure (no
+    // opener, no browser) is known and told rather than nothing happening.
+    auto* opener = new QProcess(this);
+    const auto failed = [this, opener, address] {
+        opener->deleteLater();
+        showBox(FillText(text("HelpFailed"), {ansiText(address)}), text("MessageTitle"));
+    };
+    connect(opener, &QProcess::errorOccurred, this, [opener, failed](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failed();
+    });
+    connect(opener, &QProcess::finished, this,
+            [opener, failed](int code, QProcess::ExitStatus status) {
+                if (status != QProcess::NormalExit || code != 0)
+                    failed();
+                else
+                    opener->deleteLater();
+            });
+    opener->start(m_helpOpener, {address});
 }
 
 void LobbyShell::sortList(const std::string& name, int column) {

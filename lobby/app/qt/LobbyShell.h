@@ -47,6 +47,8 @@ public:
         std::unique_ptr<GameStarter> starter; // default: a child process
         // How long a login or reconnect waits for the server.
         int connectLimitMs = ClientSocket::kConnectLimitMs;
+        // The program that opens the help page with its address.
+        QString helpOpener = QStringLiteral("xdg-open");
     };
 
     enum class StartResult { LoggedIn, Cancelled, Failed };
@@ -193,6 +195,7 @@ private:
     QTimer m_timer;
     LoginChoice m_login;
     int m_connectLimitMs;
+    QString m_helpOpener;
     // While a login waits for the server: what the server says meanwhile.
     bool m_loginPending = false;
     std::vector<std::string> m_loginMessages;

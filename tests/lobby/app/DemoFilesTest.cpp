@@ -84,7 +84,8 @@ const char* const kTextKeys[] = {"LoadConfig",
                                  "PrivateMessageTo",
                                  "PrivateMessageText",
                                  "SearchRegistry",
-                                 "CharacterRefused"};
+                                 "CharacterRefused",
+                                 "HelpFailed"};
 
 // The conversions each text is formatted with; all others are shown as
 // they are and must hold no "%".

@@ -60,6 +60,7 @@ protected:
         setup.sound = std::make_unique<RecordingSound>(sounds);
         setup.starter = std::make_unique<RecordingStarter>(gameStarts);
         setup.connectLimitMs = connectLimitMs;
+        setup.helpOpener = helpOpener;
         return std::make_unique<LobbyShell>(std::move(setup));
     }
 
@@ -147,4 +148,5 @@ protected:
     std::vector<std::string> sounds;
     std::vector<std::string> gameStarts;
     int connectLimitMs = ClientSocket::kConnectLimitMs;
+    QString helpOpener = QStringLiteral("true"); // never a browser in a test
 };

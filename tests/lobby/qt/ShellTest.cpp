@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QWheelEvent>
 
@@ -447,6 +448,81 @@ TEST_F(ShellTest, TheTooltipShowsTheHotTipInTheSkinsColour) {
     EXPECT_GT(black, 0);
     SendMouse(shell->window(), QEvent::MouseMove, {100, 100}, Qt::NoButton); // the chat
     EXPECT_FALSE(tip.isVisible());
+}
+
+// Clicks OK in every message box that shows up and keeps what it said.
+struct MessageCatcher {
+    QStringList texts;
+    std::function<void()> onShown;
+    QTimer timer;
+    MessageCatcher() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    texts << box->text();
+                    if (onShown)
+                        onShown();
+                    box->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        timer.start(10);
+    }
+};
+
+// The skin's help button (and F1) runs the opener; when it cannot start or
+// fails, a message says so instead of nothing happening.
+TEST_F(ShellTest, HelpThatCannotBeOpenedSaysSo) {
+    struct Case {
+        QString opener;
+        bool told;
+    };
+    for (const Case& c :
+         {Case{"true", false}, Case{"false", true}, Case{"/nonexistent/opener", true}}) {
+        helpOpener = c.opener;
+        auto shell = loggedIn("Anna");
+        MessageCatcher messages;
+        QTest::keyClick(&shell->window(), Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !messages.texts.isEmpty() || shell->findChildren<QProcess*>().isEmpty(); },
+            20000));
+        QTest::qWait(50); // a failure's message box comes from the opener's end
+        ASSERT_EQ(messages.texts.size(), c.told ? 1 : 0) << c.opener.toStdString();
+        if (c.told)
+            EXPECT_TRUE(messages.texts[0].startsWith(qtText(shell->text("HelpFailed")).left(20)))
+                << messages.texts[0].toStdString();
+        server.reset();
+        shell->shutDown();
+    }
+}
+
+// The tooltip of the button under the mouse does not stay on screen over a
+// dialog or a message box.
+TEST_F(ShellTest, TheTooltipHidesWhenADialogOrMessageOpens) {
+    auto shell = loggedIn("Anna");
+    // A closed dialog may leave the window inactive on this platform.
+    const auto hoverHelp = [&] {
+        shell->loop().setWindowActive(true);
+        SendMouse(shell->window(), QEvent::MouseMove, {100, 100}, Qt::NoButton);
+        SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
+        return shell->tooltip().isVisible();
+    };
+    bool tipDuringDialog = true;
+    ASSERT_TRUE(hoverHelp());
+    onWindow("110", [&](QWidget& dialog) {
+        tipDuringDialog = shell->tooltip().isVisible();
+        static_cast<QDialog&>(dialog).reject();
+    });
+    shell->dispatcher().command("newchannel");
+    EXPECT_FALSE(tipDuringDialog);
+
+    ASSERT_TRUE(hoverHelp());
+    bool tipDuringMessage = true;
+    MessageCatcher messages;
+    messages.onShown = [&] { tipDuringMessage = shell->tooltip().isVisible(); };
+    shell->showMessage("MessageNoGame", "MessageTitle");
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_FALSE(tipDuringMessage);
 }
 
 TEST_F(ShellTest, TheReconnectQuestionWaitsUntilTheOpenDialogCloses) {
