@@ -5,6 +5,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -57,4 +58,8 @@ void StatusPanel::Fill(const CTessaroDoc& doc) {
         FindControl<QLabel>(this, kId, id)->setText(UiText(text));
     for (const auto& [id, text] : StatusPanelFields(doc))
         FindControl<QLabel>(this, kId, id)->setText(QString::fromStdString(text));
+}
+
+void StatusPanel::wheelEvent(QWheelEvent* event) {
+    event->accept();
 }

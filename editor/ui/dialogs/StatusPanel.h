@@ -22,4 +22,8 @@ public:
 
     // Labels and number fields from the string table and the document.
     void Fill(const CTessaroDoc& doc);
+
+protected:
+    // The panel lies over the map: a wheel over it does not scroll the map.
+    void wheelEvent(QWheelEvent* event) override;
 };

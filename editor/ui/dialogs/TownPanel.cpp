@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <functional>
 
 namespace {
@@ -347,4 +348,8 @@ int TownPanel::Undo() {
     if (slot >= 0)
         Fill();
     return slot;
+}
+
+void TownPanel::wheelEvent(QWheelEvent* event) {
+    event->accept();
 }

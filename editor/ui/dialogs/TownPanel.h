@@ -58,6 +58,11 @@ public:
 
     TownPictureView* PictureView() const { return m_picture; }
 
+protected:
+    // The panel lies over the map: a wheel over it (its controls scrolled
+    // to their end) does not scroll the map.
+    void wheelEvent(QWheelEvent* event) override;
+
 signals:
     // After OK, Cancel or remove.
     void Finished();

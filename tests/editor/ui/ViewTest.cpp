@@ -172,6 +172,16 @@ TEST_F(ViewTest, RightDragWheelAndArrowsScrollTheMap) {
                          false);
     QApplication::sendEvent(&View(), &sideways);
     EXPECT_EQ(View().State().scrollX, 135);
+    // A wheel over a panel stays with the panel (the town panel scrolls its
+    // controls with it) and does not go on to scroll the map.
+    for (QWidget* panel : {static_cast<QWidget*>(View().GetStatusPanel()),
+                           static_cast<QWidget*>(View().GetTownPanel())}) {
+        QWheelEvent overPanel(QPointF(10, 10), panel->mapToGlobal(QPointF(10, 10)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+        QApplication::sendEvent(panel, &overPanel);
+        EXPECT_TRUE(overPanel.isAccepted()) << panel->objectName().toStdString();
+    }
 
     View().setFocus();
     QTest::keyClick(&View(), Qt::Key_Left);
