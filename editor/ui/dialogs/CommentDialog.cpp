@@ -38,9 +38,11 @@ CommentDialog::CommentDialog(QWidget* parent)
 void CommentDialog::Limit() {
     const std::u16string text = m_field->toPlainText().toStdU16String();
     const TypedText kept = KeepComment(text);
-    m_hint->setText(QString::fromStdString(CommentHint(kept)));
     if (kept.refusal == TextRefusal::None)
         return;
+    // The hint stays for the rest of the run, so that it is seen even when
+    // typing goes on.
+    m_hint->setText(QString::fromStdString(CommentHint(kept)));
     const int dropped = static_cast<int>(text.size() - kept.text.size());
     const int position = std::clamp(m_field->textCursor().position() - dropped, 0,
                                     static_cast<int>(kept.text.size()));
@@ -60,6 +62,7 @@ int CommentDialog::exec() {
     if (m_doc)
         m_field->setPlainText(QString::fromStdU16String(
             CommentForField(m_doc->GetComment(), static_cast<unsigned>(g_CodePageApp))));
+    m_hint->clear();
     return QDialog::exec();
 }
 

@@ -11,13 +11,8 @@ TownNameValidator::TownNameValidator(QLabel* hint, QObject* parent)
 
 QValidator::State TownNameValidator::validate(QString& input, int& pos) const {
     const TypedText kept = KeepTownName(input.toStdU16String());
-    if (kept.refusal == TextRefusal::None) {
-        // The field validates the kept text once more as it takes it: the
-        // hint stays until the name changes again.
-        if (input != m_refusedTo)
-            m_hint->hide();
+    if (kept.refusal == TextRefusal::None)
         return Acceptable;
-    }
     m_hint->setText(QString::fromStdString(TownNameHint(kept)));
     m_hint->show();
     m_refusedTo = QString::fromStdU16String(kept.text);
@@ -29,7 +24,15 @@ QValidator::State TownNameValidator::validate(QString& input, int& pos) const {
 
 void TownNameValidator::Attach(QLineEdit* field, QLabel* hint) {
     hint->hide();
-    field->setValidator(new TownNameValidator(hint, field));
+    auto* validator = new TownNameValidator(hint, field);
+    field->setValidator(validator);
+    // The hint stays while the user edits the name, so that it is seen
+    // even when typing goes on; a name put in by the program hides it (the
+    // field takes the refused text's rest as if put in as well).
+    QObject::connect(field, &QLineEdit::textChanged, hint, [field, hint, validator] {
+        if (!field->isModified() && field->text() != validator->m_refusedTo)
+            hint->hide();
+    });
     const QString limit = QString::fromStdString(TownNameLimitText());
     field->setPlaceholderText(limit);
     field->setToolTip(limit);

@@ -1,7 +1,7 @@
 // The validator of the town name fields: a typed or pasted name keeps only
 // what the map can store (the code page's characters, kTownNameBytes
-// bytes), and the hint label beside the field, shown only then, says what
-// was refused.
+// bytes), and the hint label beside the field, shown from then on until
+// the program puts another name in, says what was refused.
 #pragma once
 
 #include <QValidator>
@@ -22,5 +22,5 @@ public:
 
 private:
     QLabel* m_hint;
-    mutable QString m_refusedTo; // the text kept at the last refusal
+    mutable QString m_refusedTo; // what was kept of the last refused text
 };

@@ -191,10 +191,10 @@ TEST_F(CountDialogsTest, CommentIsLimitedConvertedAndMarksTheMapModified) {
             QTest::keyClick(field, Qt::Key_A);
             QTest::keyClick(field, Qt::Key_Return);
         }
-        EXPECT_TRUE(hint->text().isEmpty());
+        EXPECT_TRUE(hint->text().contains(QString::fromUtf8("„中“"))); // it stays
         QTest::keyClicks(field, "b");
         EXPECT_EQ(field->toPlainText().size(), 266);
-        EXPECT_FALSE(hint->text().isEmpty());
+        EXPECT_TRUE(hint->text().contains("399"));
         // Tab leaves the field for the buttons; it types nothing.
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Tab);

@@ -65,7 +65,9 @@ TEST_F(NewTownDialogTest, NameFieldsRefuseWhatTheMapCannotStore) {
     EXPECT_EQ(name->text(), "eba ");
     EXPECT_TRUE(hint->text().contains(QString::fromUtf8("„中“"))) << hint->text().toStdString();
     EXPECT_TRUE(hint->isVisibleTo(&dialog));
-    QTest::keyClicks(name, "x");
+    QTest::keyClicks(name, "x"); // still there while the user types on
+    EXPECT_TRUE(hint->isVisibleTo(&dialog));
+    name->setText("Bergen");
     EXPECT_FALSE(hint->isVisibleTo(&dialog));
     name->clear();
     name->insert(QString(40, 'a')); // pasted
