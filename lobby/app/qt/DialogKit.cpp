@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QValidator>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -70,10 +71,6 @@ QLineEdit* LobbyDialog::textEdit(int control, int maxLength, bool quotes) {
     edit->setMaxLength(maxLength);
     edit->setValidator(new SendableValidator(
         quotes, [this](char32_t c) { refused(c); }, edit));
-    connect(edit, &QLineEdit::textEdited, this, [this] {
-        if (m_hint)
-            m_hint->hide();
-    });
     return edit;
 }
 
@@ -81,6 +78,12 @@ QLineEdit* LobbyDialog::passwordEdit(int control, int maxLength) {
     QLineEdit* edit = quoteFreeEdit(control, maxLength);
     edit->setEchoMode(QLineEdit::Password);
     return edit;
+}
+
+void LobbyDialog::fitText(QLineEdit* edit) {
+    const QFontMetrics metrics(edit->font());
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), metrics.horizontalAdvance(edit->text()) +
+                                                             4 * metrics.averageCharWidth()));
 }
 
 QLabel* LobbyDialog::hint() {

@@ -27,7 +27,6 @@ public:
     LobbyDialog(const DialogContext& context, int id, const std::string& captionKey,
                 QWidget* parent = nullptr);
 
-
 protected:
     // Names a control by its id and gives it the dialog font.
     template <typename W> W* named(W* widget, int control) {
@@ -48,8 +47,11 @@ protected:
     }
     // A quote-free text shown masked.
     QLineEdit* passwordEdit(int control, int maxLength);
+    // Widens the field so that the text it holds now shows whole.
+    static void fitText(QLineEdit* edit);
     // The line that tells why a typed character was refused ("<id>_hint"),
-    // hidden until then; each dialog puts it above its buttons.
+    // hidden until then and kept from then on; each dialog puts it above
+    // its buttons.
     QLabel* hint();
     // Wide enough for the caption too, so the window manager need not cut it.
     void showEvent(QShowEvent* event) override;

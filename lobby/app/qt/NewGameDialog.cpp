@@ -59,6 +59,7 @@ void NewGameDialog::typeChosen(int index) {
         return;
     const GameEntry& game = m_games[static_cast<std::size_t>(index)];
     m_name->setText(qtText(m_userName + " " + game.name));
+    fitText(m_name);
     const int maximum = game.maxPlayers > 0 ? game.maxPlayers : 0;
     m_arrows->setVisible(maximum > 0);
     m_arrows->setRange(-maximum, maximum > 0 ? -1 : 0);

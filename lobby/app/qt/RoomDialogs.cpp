@@ -17,6 +17,7 @@ NewChannelDialog::NewChannelDialog(const DialogContext& context, const std::stri
     : LobbyDialog(context, 110, "NewChannelTitle", parent) {
     m_name = textEdit(1024, kMaxText, true);
     m_name->setText(qtText(FillText(context.text("NewChannelDefault"), {userName})));
+    fitText(m_name);
     m_usePassword = named(new QCheckBox(context.tr("NewChannelPassword"), this), 1022);
     m_password = passwordEdit(1023, kMaxText);
     m_password->setEnabled(false);

@@ -67,7 +67,6 @@ TEST_F(DialogTest, LoginRefusesCharactersTheLobbyCannotSendAndSaysWhy) {
     EXPECT_EQ(Control<QLabel>(filled, "104_hint")->text(),
               QString::fromUtf8("cannot send \xC5\x81"));
     Type(Control<QLineEdit>(filled, "104_1005"), "L");
-    EXPECT_FALSE(Control<QLabel>(filled, "104_hint")->isVisible()) << "gone with the next letter";
     filled.accept();
     EXPECT_EQ(filled.choice().userName, "L");
 }
@@ -247,6 +246,16 @@ TEST_F(DialogTest, PrivateMessageShowsTheRecipientAndKeeps257Characters) {
     Control<QTextEdit>(dialog, "107_1019")->setPlainText(QString(300, QLatin1Char('x')));
     dialog.accept();
     EXPECT_EQ(dialog.message(), std::string(257, 'x'));
+}
+
+// The game's name, made of the user's and the game type's, shows whole.
+TEST_F(DialogTest, NewGameNameFieldFitsItsText) {
+    std::vector<GameEntry> games = Games();
+    games[0].name = "Vendora II: The Long Voyage Edition";
+    NewGameDialog dialog(context, games, "Annelies");
+    dialog.show();
+    auto* name = Control<QLineEdit>(dialog, "101_1008");
+    EXPECT_GT(name->width(), name->fontMetrics().horizontalAdvance(name->text()));
 }
 
 } // namespace
