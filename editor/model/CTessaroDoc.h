@@ -22,8 +22,8 @@ class Prompter;
 // What an import made of a game map file.
 enum class GmfImportStatus {
     Imported,
-    CannotRead,   // the file could not be opened or read; the map is empty
-    Damaged,      // a short file or a block that does not decode; the map is empty
+    CannotRead,   // the file could not be opened or read; the map is unchanged
+    Damaged,      // a short file or a block that does not decode; the map is unchanged
     TooManyTowns, // more than 40 towns: only the comment was taken
 };
 
@@ -90,8 +90,9 @@ public:
     const UndoSnapshot& GetUndoSnapshot() const { return m_undo; }
 
     // The editor's own file (.tsd). Loading replaces the map; false for a file
-    // that cannot be read or is damaged (the map then holds what was read
-    // before the damage). Saving replaces the file only after a complete write.
+    // that cannot be read or is damaged, and then the map, the path and the
+    // modified state are as before. Saving replaces the file only after a
+    // complete write.
     bool LoadDocument(std::span<const std::uint8_t> bytes);
     bool LoadDocument(const std::filesystem::path& file);
     std::vector<std::uint8_t> SaveDocument() const;

@@ -46,12 +46,18 @@ std::string FormatOneString(std::string_view format, std::string_view argument) 
 
 } // namespace
 
+// A file is read into a map of its own, which replaces the open one only
+// when the whole file was read: a damaged file must not leave a half-read
+// map under the name of the file that was open before.
 bool CTessaroDoc::LoadDocument(std::span<const std::uint8_t> bytes) {
-    const bool ok = ReadTsd(bytes, m_map);
+    MapState read;
+    if (!ReadTsd(bytes, read))
+        return false;
+    m_map = std::move(read);
     m_undo.valid = false;
     ModelChanged();
     m_modified = false;
-    return ok;
+    return true;
 }
 
 bool CTessaroDoc::LoadDocument(const std::filesystem::path& file) {
@@ -72,28 +78,26 @@ bool CTessaroDoc::SaveDocument(const std::filesystem::path& file) const {
     return WriteFileReplacing(file, SaveDocument());
 }
 
+// As with the editor's own file, a game map that cannot be read or decoded
+// changes nothing: the open map, its path and its modified state stay.
 GmfImportReport CTessaroDoc::ImportGameMap(std::span<const std::uint8_t> bytes) {
-    const GmfImportReport report = ReadGameMap(bytes, m_map);
+    MapState read;
+    const GmfImportReport report = ReadGameMap(bytes, read);
+    if (report.status == GmfImportStatus::Damaged)
+        return report;
+    m_map = std::move(read);
     m_undo.valid = false;
     ModelChanged();
     return report;
 }
 
 GmfImportReport CTessaroDoc::ImportGameMap(const std::filesystem::path& file) {
-    ResetMap();
-    m_undo.valid = false;
     const auto bytes = ReadWholeFile(file, kGmfSizeLimit);
-    if (!bytes) {
-        ModelChanged();
-        m_modified = false;
+    if (!bytes)
         return GmfImportReport{};
-    }
     const GmfImportReport report = ImportGameMap(*bytes);
-    if (report.status == GmfImportStatus::Damaged) {
-        m_modified = false;
-        return report;
-    }
-    SetPathName(WithTsdEnding(file));
+    if (report.status != GmfImportStatus::Damaged)
+        SetPathName(WithTsdEnding(file));
     return report;
 }
 

@@ -220,7 +220,7 @@ TEST_F(GmfTest, OlderContentAndLongComments) {
     EXPECT_EQ(doc.GetTownName(0), "Ort0");
 }
 
-TEST_F(GmfTest, DamagedFilesNeverLeaveMoreThan40Towns) {
+TEST_F(GmfTest, DamagedFilesAreRefusedAndChangeNothing) {
     Content good;
     good.n = 2;
     good.effective = {1, 2};
@@ -229,14 +229,24 @@ TEST_F(GmfTest, DamagedFilesNeverLeaveMoreThan40Towns) {
     good.slots = {1, 2};
     good.pictures = {0, 0};
     const Bytes content = good.Build();
+    // A damaged file changes nothing: the map imported before stays, and so
+    // do its path and its modified state.
+    ASSERT_EQ(doc.ImportGameMap(good.Block()).status, GmfImportStatus::Imported);
+    doc.SetPathName("alt.tsd");
+    doc.SetModified(false);
+    const Bytes before = doc.SaveDocument();
+    const auto expectUnchanged = [&](const std::string& what) {
+        EXPECT_EQ(doc.SaveDocument(), before) << what;
+        EXPECT_EQ(doc.GetPathName(), "alt.tsd") << what;
+        EXPECT_FALSE(doc.IsModified()) << what;
+    };
 
     // Content shorter than its fields, cut anywhere before the last zero.
     for (std::size_t n = 0; n < content.size(); ++n) {
         const Bytes cut(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(n));
         const GmfImportReport r = doc.ImportGameMap(Stored(cut));
         EXPECT_EQ(r.status, GmfImportStatus::Damaged) << n;
-        EXPECT_EQ(doc.GetTownCount(), 0) << n;
-        EXPECT_EQ(doc.GetInSystemCount(), 0) << n;
+        expectUnchanged("cut at " + std::to_string(n));
     }
 
     struct Case {
@@ -255,7 +265,7 @@ TEST_F(GmfTest, DamagedFilesNeverLeaveMoreThan40Towns) {
     };
     for (const Case& c : blocks) {
         EXPECT_EQ(doc.ImportGameMap(c.block).status, GmfImportStatus::Damaged) << c.what;
-        EXPECT_EQ(doc.GetTownCount(), 0) << c.what;
+        expectUnchanged(c.what);
     }
 
     Content badSlot = good;
@@ -286,13 +296,17 @@ TEST_F(GmfTest, DamagedFilesNeverLeaveMoreThan40Towns) {
     EXPECT_EQ(doc.GetTownCount(), 2);
 }
 
-TEST_F(GmfTest, UnreadableFileLeavesAnEmptyMapAndTheOldTitle) {
+TEST_F(GmfTest, UnreadableFileLeavesTheOpenMapAndItsTitle) {
     testsupport::TempDir dir;
     doc.SetPathName(dir / "alt.tsd");
     doc.SetTownCount(20, false);
+    Place(4, Hansestadt);
+    doc.SetModified(false);
     const GmfImportReport r = doc.ImportGameMap(dir / "fehlt.gmf");
     EXPECT_EQ(r.status, GmfImportStatus::CannotRead);
-    EXPECT_EQ(doc.GetTownCount(), 0);
+    EXPECT_EQ(doc.GetTownCount(), 20);
+    EXPECT_TRUE(doc.IsInSystem(4));
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetTitle(), "alt.tsd");
 }
 

@@ -162,23 +162,35 @@ TEST_F(TsdTest, LongCommentInAFileIsCutTo399Bytes) {
                                      "beck");
 }
 
-TEST_F(TsdTest, DamagedFilesFailWithoutLeavingMoreThan40Towns) {
+// A damaged file is refused and leaves the open map, its path and its
+// modified state exactly as they were, so a later save cannot write a
+// half-read map over the good file.
+TEST_F(TsdTest, ADamagedFileIsRefusedAndChangesNothing) {
     BuildMap();
+    doc.SetPathName("alt.tsd");
     const Bytes saved = doc.SaveDocument();
+    std::vector<Bytes> damaged;
     // Every cut before the trailing count value is a file that ends early.
-    for (std::size_t n = 0; n + 4 < saved.size(); n += (n < 80 ? 1 : 37)) {
-        CTessaroDoc loaded(prompter);
-        EXPECT_FALSE(loaded.LoadDocument(std::span(saved.data(), n))) << n;
-        EXPECT_LE(loaded.GetTownCount(), 40);
-    }
-    Bytes tooMany = saved;
-    tooMany[0] = 41;
-    CTessaroDoc loaded(prompter);
-    EXPECT_FALSE(loaded.LoadDocument(tooMany));
-    EXPECT_EQ(loaded.GetTownCount(), 0);
+    for (std::size_t n = 0; n + 4 < saved.size(); n += (n < 80 ? 1 : 37))
+        damaged.emplace_back(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(n));
+    damaged.push_back(saved);
+    damaged.back()[0] = 41; // more than 40 towns
     // A name claiming four gigabytes.
-    Bytes huge = {20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'};
-    EXPECT_FALSE(loaded.LoadDocument(huge));
+    damaged.push_back({20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'});
+    for (bool modified : {true, false}) {
+        doc.SetModified(modified);
+        for (const Bytes& bytes : damaged) {
+            EXPECT_FALSE(doc.LoadDocument(bytes)) << bytes.size();
+            EXPECT_EQ(doc.SaveDocument(), saved) << bytes.size();
+            EXPECT_EQ(doc.IsModified(), modified);
+        }
+    }
+    EXPECT_EQ(doc.GetPathName(), "alt.tsd");
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "kaputt.tsd", damaged[40]);
+    EXPECT_FALSE(doc.LoadDocument(dir / "kaputt.tsd"));
+    EXPECT_EQ(doc.GetPathName(), "alt.tsd");
+    EXPECT_EQ(doc.SaveDocument(), saved);
 }
 
 TEST_F(TsdTest, SavingToFilesAndAFailedSaveKeepsTheOldFile) {
