@@ -1,5 +1,6 @@
 #include "TownPanelController.h"
 
+#include "CodePage.h"
 #include "EditorStrings.h"
 #include "Prompter.h"
 #include "StringFormat.h"
@@ -196,11 +197,19 @@ bool TownPanelController::Remove() {
 int TownPanelController::Undo(std::string_view shownName) {
     if (!m_doc.CanUndo())
         return -1;
-    // A commit of pending edits writes the working copy's budgets back; after
-    // an undo those would be stale, so the edits are settled first.
-    if (m_unsaved && m_slot != kNoTown && AskToKeep(shownName))
+    // The working copy was made against the map before the undo: committed
+    // after it, its budgets would no longer add up; committed before it, its
+    // commit would take the undo step's place and the town to restore would
+    // be lost. So the undo waits until the edits are settled.
+    if (m_unsaved && m_slot != kNoTown) {
+        const std::string text = FormatText(
+            Utf8ToCodePage("Die Änderungen an %s sind noch nicht übernommen. Bitte zuerst mit "
+                           "OK übernehmen oder mit Abbrechen verwerfen, dann rückgängig machen.",
+                           static_cast<unsigned>(g_CodePageApp)),
+            {shownName});
+        m_prompter.Message(text, EditorString("g_stadtMes", 10), Prompter::Icon::Information);
         return -1;
-    m_unsaved = false;
+    }
     const int town = m_doc.GetUndoSnapshot().town;
     const bool wasInSystem = m_doc.IsInSystem(town);
     m_doc.Undo();

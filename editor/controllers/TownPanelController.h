@@ -75,10 +75,9 @@ public:
     void Cancel();
     // Asks first; true when the town was removed (the working copy is gone).
     bool Remove();
-    // The document's undo. The working copy is settled first: when a yes
-    // commits pending edits, that commit is what a later undo takes back and
-    // nothing else happens now. Answers the slot shown afterwards, or -1
-    // when nothing was undone.
+    // The document's undo. Refused with a message while the working copy
+    // holds unsaved edits (nothing changes, the undo step stays). Answers
+    // the slot shown afterwards, or -1 when nothing was undone.
     int Undo(std::string_view shownName);
 
 private:

@@ -239,26 +239,31 @@ TEST_F(TownPanelControllerTest, RemoveThenUndoPutsTheTownBack) {
     ExpectValid();
 }
 
-TEST_F(TownPanelControllerTest, UndoSettlesPendingEditsFirst) {
+// Pending edits were made against the map before the undo: the undo is
+// refused while they wait, and neither the edits nor the undo step is lost.
+TEST_F(TownPanelControllerTest, UndoWaitsUntilPendingEditsAreSettled) {
+    Produce(0, 2, kEffective);
+    panel.ShowTown(0, "Lemberg");
+    ASSERT_TRUE(panel.Remove());
     Place(1, Hansestadt);
-    panel.ShowTown(1, "");
-    panel.OfferGood(2, kEffective);
-    ASSERT_TRUE(panel.Commit("Posen")); // the step an undo takes back
-    panel.ShowTown(0, "");
-    panel.OfferGood(3, kEffective);
-    // Yes keeps the edits; their commit becomes the step to undo.
-    prompter.answer = true;
-    EXPECT_EQ(panel.Undo("Lemberg"), -1);
-    EXPECT_TRUE(doc.Produces(0, 3, kEffective));
-    EXPECT_TRUE(doc.Produces(1, 2, kEffective));
-    ExpectValid();
-    // No drops them and undoes.
-    panel.ShowTown(1, "");
-    panel.OfferGood(5, kNormal);
-    prompter.answer = false;
-    EXPECT_EQ(panel.Undo("Posen"), 0);
-    EXPECT_FALSE(doc.Produces(0, 3, kEffective));
-    EXPECT_FALSE(doc.Produces(1, 5, kNormal));
+    panel.ShowTown(1, "Posen");
+    ASSERT_EQ(panel.OfferGood(3, kEffective), Offer::Added);
+    prompter.shown.clear();
+    EXPECT_EQ(panel.Undo("Posen"), -1);
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_FALSE(prompter.shown[0].question);
+    EXPECT_NE(prompter.shown[0].text.find("Posen"), std::string::npos);
+    EXPECT_FALSE(doc.IsInSystem(0));
+    EXPECT_FALSE(doc.Produces(1, 3, kEffective));
+    EXPECT_TRUE(doc.CanUndo());
+    EXPECT_TRUE(panel.Unsaved());
+    EXPECT_EQ(panel.Slot(), 1);
+
+    panel.Cancel();
+    EXPECT_EQ(panel.Undo(""), 0);
+    EXPECT_TRUE(doc.IsInSystem(0));
+    EXPECT_TRUE(doc.Produces(0, 2, kEffective));
+    EXPECT_FALSE(doc.Produces(1, 3, kEffective));
     ExpectValid();
 }
 
