@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+// English for the command-line tool's documented output, German for the
+// editor's messages (UTF-8).
+enum class ValidationLanguage { English, German };
+
 // One line per broken rule, naming the rule and the slot or good; empty when
 // the map keeps them all.
-std::vector<std::string> ValidateMap(const MapState& map);
+std::vector<std::string> ValidateMap(const MapState& map,
+                                     ValidationLanguage language = ValidationLanguage::English);

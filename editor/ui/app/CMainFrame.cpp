@@ -12,6 +12,7 @@
 #include "FrameDialogs.h"
 #include "FrameText.h"
 #include "GameFolder.h"
+#include "MapValidator.h"
 #include "Nyx2D.h"
 #include "NyxBinding.h"
 #include "Prompter.h"
@@ -361,6 +362,9 @@ bool CMainFrame::OpenDocumentFile(const QString& file) {
 }
 
 bool CMainFrame::Save(bool askName) {
+    SettleTownPanel();
+    if (!CheckConsistent("gespeichert"))
+        return false;
     std::filesystem::path path = m_doc->GetPathName();
     if (askName || path.empty()) {
         const std::string title = m_doc->GetTitle().empty()
@@ -385,6 +389,9 @@ bool CMainFrame::Save(bool askName) {
 }
 
 bool CMainFrame::SaveModified() {
+    // The panel's edits belong to this map: they are kept or dropped before
+    // the map is saved, replaced or left.
+    SettleTownPanel();
     if (!m_doc->IsModified())
         return true;
     const QString name = m_doc->GetTitle().empty() ? Text(EditorString("g_mainFrmMes", 17))
@@ -401,7 +408,8 @@ bool CMainFrame::SaveModified() {
 }
 
 void CMainFrame::Export() {
-    if (!m_doc->CheckExportable())
+    SettleTownPanel();
+    if (!m_doc->CheckExportable() || !CheckConsistent("exportiert"))
         return;
     const QString file = m_services.dialogs->SaveFile(
         this, MapsFolder(), Text(EditorString("g_mainFrmMes", 17)), GameMapFilter(), "gmf");
@@ -422,8 +430,14 @@ void CMainFrame::Import() {
 }
 
 void CMainFrame::ImportFile(const QString& file) {
+    // An import replaces the map as New and Open do, so a changed map is not
+    // dropped without asking.
+    if (!SaveModified())
+        return;
     const std::filesystem::path path = FromQt(file);
     const GmfImportReport report = m_doc->ImportGameMap(path);
+    if (!ReportImport(path, report))
+        return;
     m_mapName = Utf8ToCodePage(path.string(), static_cast<unsigned>(g_CodePageApp));
     m_view->ShowMap();
     m_view->RefreshStatusPanel();
@@ -433,6 +447,36 @@ void CMainFrame::ImportFile(const QString& file) {
         AddRecent(m_doc->GetPathName());
     SetTitle();
     UpdateActions();
+}
+
+// A file that cannot be read changes nothing and says so; towns that the
+// import had to leave out are named with their number and the reason.
+bool CMainFrame::ReportImport(const std::filesystem::path& path, const GmfImportReport& report) {
+    switch (report.status) {
+    case GmfImportStatus::CannotRead:
+        Notify("Die Datei " + path.string() +
+               " kann nicht gelesen werden. Die geöffnete Karte bleibt, wie sie war.");
+        return false;
+    case GmfImportStatus::Damaged:
+        Notify("Die Datei " + path.string() +
+               " ist keine lesbare Spielkarte (beschädigt oder unvollständig). Die geöffnete "
+               "Karte bleibt, wie sie war.");
+        return false;
+    case GmfImportStatus::TooManyTowns:
+        Notify("Die Spielkarte " + path.string() + " nennt " +
+               std::to_string(report.fileTownCount) +
+               " Städte, der Editor kann höchstens 40 aufnehmen. Keine dieser Städte wurde "
+               "übernommen, nur der Kommentar.");
+        return true;
+    case GmfImportStatus::Imported:
+        break;
+    }
+    if (report.skippedEntries > 0)
+        Notify("Aus der Spielkarte " + path.string() + " wurden " +
+               std::to_string(report.skippedEntries) +
+               (report.skippedEntries == 1 ? " Stadt" : " Städte") +
+               " nicht übernommen: ihr Platz liegt außerhalb der 40 Stadtplätze (0 bis 39).");
+    return true;
 }
 
 void CMainFrame::OpenFromCommandLine(const std::filesystem::path& file) {
@@ -481,7 +525,32 @@ void CMainFrame::OpenRecent(int index) {
 
 // --- edit and view commands ------------------------------------------------
 
+void CMainFrame::SettleTownPanel() {
+    if (m_view)
+        m_view->ReleaseTown();
+}
+
+// A map that breaks a rule of the model is never written: the user is told
+// which rules, in the words of the map check.
+bool CMainFrame::CheckConsistent(const char* action) {
+    const std::vector<std::string> broken = ValidateMap(m_doc->State(), ValidationLanguage::German);
+    if (broken.empty())
+        return true;
+    constexpr std::size_t kShownLines = 10;
+    std::string text =
+        "Die Karte verletzt Regeln des Editors und wird nicht " + std::string(action) + ":\n";
+    for (std::size_t i = 0; i < broken.size() && i < kShownLines; ++i)
+        text += "\n" + broken[i];
+    if (broken.size() > kShownLines)
+        text += "\n… und " + std::to_string(broken.size() - kShownLines) + " weitere";
+    Notify(text);
+    return false;
+}
+
 void CMainFrame::ChangeTownCount() {
+    // The new count recomputes the budgets the panel's working copy was made
+    // against.
+    SettleTownPanel();
     ChangeCountDialog dialog(*m_doc, *m_services.prompter, this);
     if (dialog.exec() == QDialog::Accepted)
         m_view->RefreshStatusPanel();

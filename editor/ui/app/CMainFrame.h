@@ -17,6 +17,7 @@
 
 class CTessaroDoc;
 class CTessaroView;
+struct GmfImportReport;
 class FrameDialogs;
 class Prompter;
 class QAction;
@@ -80,6 +81,9 @@ private:
     void Export();
     void Import();
     void ImportFile(const QString& file);
+    bool ReportImport(const std::filesystem::path& path, const GmfImportReport& report);
+    void SettleTownPanel();
+    bool CheckConsistent(const char* action);
     void ChangeTownCount();
     void DistributeTowns();
     void DistributeProductions();

@@ -200,9 +200,15 @@ void CTessaroView::EditComment() {
 }
 
 void CTessaroView::ReleaseTown() {
+    const bool shown = m_townPanel && m_townPanel->isVisible();
     if (m_townPanel)
         m_townPanel->ShowTown(kNoPick);
+    const bool picked = m_input.State().picked != kNoPick;
     m_input.SetPicked(kNoPick);
+    if (!shown && !picked)
+        return;
+    RefreshStatusPanel();
+    Repaint();
 }
 
 void CTessaroView::PanelFinished() {

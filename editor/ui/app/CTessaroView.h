@@ -46,8 +46,10 @@ public:
     // The town panel's undo; true when a town came back.
     bool Undo();
     void EditComment();
-    // Gives up the town panel's town (asking about pending changes) and
-    // forgets the picked slot, as the distribution commands need.
+    // Settles the town panel's pending edits (the keep question: committed
+    // into this map or dropped), hides the panel and forgets the picked
+    // slot. Every command that changes, saves or leaves the map calls it
+    // first, so a working copy never reaches another map.
     void ReleaseTown();
 
     // Called with the new title whenever the view sets the main window's.
