@@ -18,7 +18,8 @@ NewMapDialog::NewMapDialog(CTessaroDoc& doc, bool force, QWidget* parent)
     label->setWordWrap(true);
     m_field->setObjectName(ControlName(kId, 1019));
     m_field->setAlignment(Qt::AlignCenter);
-    m_field->setMinimumWidth(40);
+    // Room for two digits and a margin, in the field's own font.
+    m_field->setMinimumWidth(m_field->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
     auto* minus = MakeButton(kId, 1020, QStringLiteral("-"), this);
     auto* plus = MakeButton(kId, 1021, QStringLiteral("+"), this);
     connect(minus, &QPushButton::clicked, this, [this] {
