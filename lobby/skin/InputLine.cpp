@@ -29,7 +29,17 @@ void InputLine::animate(std::uint32_t now) {
     const bool shown = now % 500 >= 250;
     if (shown != m_cursorShown) {
         m_cursorShown = shown;
-        invalidate();
+        // Only the cursor comes or goes; the text before it stays. Before
+        // the first paint its place is not known yet.
+        if (m_cursorX < 0) {
+            invalidate();
+        } else {
+            SkinContext& ctx = context();
+            const int top = absY() + (height() - m_font.height(ctx)) / 2;
+            const PageRect cursor{m_cursorX, top, m_cursorX + m_font.textWidth(ctx, "_") - 1,
+                                  top + m_font.height(ctx) - 1};
+            context().invalidate(inflated(cursor, kInkMargin));
+        }
     }
     Element::animate(now);
 }
@@ -58,6 +68,7 @@ void InputLine::paint(CNUVWinGPage& page) {
             high = mid;
     }
     std::string shown(text.substr(low));
+    m_cursorX = absX() + m_font.textWidth(ctx, shown);
     if (m_cursorShown)
         shown += '_';
     int y = absY() + (height() - m_font.height(ctx)) / 2;

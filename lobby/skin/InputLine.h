@@ -27,4 +27,5 @@ private:
     std::string m_text;
     SkinFont m_font;
     bool m_cursorShown = false; // the blinking cursor's half of the period
+    int m_cursorX = -1;         // where the last paint put the cursor
 };

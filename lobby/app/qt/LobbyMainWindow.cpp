@@ -6,6 +6,8 @@
 #include "skin/MouseInput.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -72,11 +74,16 @@ void LobbyMainWindow::paintEvent(QPaintEvent* event) {
         painter.drawImage(rect, m_shown, rect);
 }
 
+QPoint LobbyMainWindow::pointer() const {
+    return m_pointer ? *m_pointer : mapFromGlobal(QCursor::pos());
+}
+
 void LobbyMainWindow::mouse(QMouseEvent* event) {
     const Qt::MouseButtons held = event->buttons();
     m_buttons = (held & Qt::LeftButton ? MouseInput::LeftButton : 0) |
                 (held & Qt::RightButton ? MouseInput::RightButton : 0);
     const QPoint at = event->position().toPoint();
+    m_pointer = at;
     m_events.mouseInput(at.x(), at.y(), m_buttons, 0);
 }
 
@@ -98,6 +105,7 @@ void LobbyMainWindow::wheelEvent(QWheelEvent* event) {
     const int steps = m_wheel.add(event->angleDelta().y());
     if (steps != 0) {
         const QPoint at = event->position().toPoint();
+        m_pointer = at;
         m_events.mouseInput(at.x(), at.y(), m_buttons, steps);
     }
     event->accept();
@@ -147,6 +155,10 @@ void LobbyMainWindow::changeEvent(QEvent* event) {
 }
 
 bool LobbyMainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Enter)
+        m_pointer = static_cast<QEnterEvent*>(event)->position().toPoint();
+    else if (event->type() == QEvent::Leave)
+        m_pointer = QPoint(-1, -1); // outside every element
     // No help button on Linux captions; What's This mode would swallow clicks.
     if (event->type() == QEvent::EnterWhatsThisMode) {
         m_events.help();

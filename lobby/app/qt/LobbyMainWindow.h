@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class CNUVWinGPage;
 
@@ -36,6 +37,11 @@ public:
     void setPage(const CNUVWinGPage* page);
     void paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) override;
     std::uint32_t buttons() const { return m_buttons; }
+    // Where the mouse is, in client coordinates, as the window's own mouse
+    // events tell (outside once it left); asked of the window system only
+    // before the first of them. The logic step polls it twenty times a
+    // second: a query each time would be a round trip to the X server.
+    QPoint pointer() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,5 +64,6 @@ private:
     const CNUVWinGPage* m_page = nullptr;
     QImage m_shown; // the page as presented, 0xFFRRGGBB
     std::uint32_t m_buttons = 0;
+    std::optional<QPoint> m_pointer;
     input::WheelSteps m_wheel;
 };

@@ -702,7 +702,7 @@ void LobbyShell::updateCursor() {
 }
 
 void LobbyShell::pollMouse() {
-    const QPoint at = m_window->mapFromGlobal(QCursor::pos());
+    const QPoint at = m_window->pointer();
     m_skin.hitTest(at.x(), at.y(), m_window->buttons(), 0);
 }
 

@@ -560,3 +560,44 @@ TEST_F(ShellTest, TheReconnectQuestionWaitsUntilTheOpenDialogCloses) {
 }
 
 } // namespace
+
+TEST_F(ShellTest, TheLogicStepHoversWhereTheMouseLastWasAndNowhereOnceItLeft) {
+    auto shell = loggedIn("Anna");
+    shell->loop().setWindowActive(true);
+    Element* help = shell->skin().findElement("Main")->findChild("help");
+    SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
+    ASSERT_TRUE(help->hasFlag(Element::MouseOver));
+    // Another hit test moved the hover away; the step brings it back from
+    // where the window's own events last put the mouse.
+    shell->skin().hitTest(100, 100, 0, 0);
+    ASSERT_FALSE(help->hasFlag(Element::MouseOver));
+    shell->loop().logicStep();
+    EXPECT_TRUE(help->hasFlag(Element::MouseOver));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&shell->window(), &leave);
+    shell->loop().logicStep();
+    EXPECT_FALSE(help->hasFlag(Element::MouseOver));
+}
+
+// The window shows the page as drawn, though each step converts and paints
+// only what changed.
+TEST_F(ShellTest, TheWindowShowsThePageAfterStepsThatChangedParts) {
+    auto shell = loggedIn("Anna");
+    shell->loop().setWindowActive(true);
+    shell->draw();
+    SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
+    shell->draw();
+    for (char c : std::string("hello"))
+        shell->skin().inputLine("eingabe")->typeChar(c);
+    shell->skin().chatPane("lobbychat")->addLine("news", 0, 0xFFFFFF, 0, "Bo", -1);
+    shell->draw();
+    const QImage shown = shell->window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const CNUVWinGPage& page = shell->page();
+    ASSERT_EQ(shown.size(), QSize(page.GetWidth(), page.GetHeight()));
+    const QImage drawn = QImage(page.GetBits(), page.GetWidth(), page.GetHeight(), page.GetPitch(),
+                                QImage::Format_RGB555)
+                             .convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+}

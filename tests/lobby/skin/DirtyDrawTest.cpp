@@ -161,7 +161,8 @@ TEST_F(DirtyDrawTest, ScriptedSessionDrawsAsAFullRedrawWouldAndOnlyWhereItChange
     step("backspace", [](Window& w) { w.skin.inputLine("eingabe")->typeChar(8); });
     const auto blink = step("cursor blinks", 250, [](Window&) {});
     EXPECT_FALSE(blink.empty());
-    EXPECT_LE(Area(blink), c.skin.inputLine("eingabe")->paintBounds().area());
+    // Only the cursor's cell, not the line.
+    EXPECT_LT(Area(blink), c.skin.inputLine("eingabe")->paintBounds().area() / 4);
     step("sent", [](Window& w) { w.skin.inputLine("eingabe")->clear(); });
     step("a chat line arrives", [](Window& w) {
         w.skin.chatPane("lobbychat")->addLine("news", 1, 0xC8C8C8, 0, "Bo", -1);
