@@ -1,27 +1,51 @@
-// The lobby program's figures (target: a step under 1 ms, start-up to the
-// first frame under 300 ms). Run with QT_QPA_PLATFORM=offscreen when there
-// is no display.
+// The lobby program's figures, on Qt's offscreen platform and on xcb under
+// an Xvfb the benchmark starts itself (bench/support/PlatformRuns.h):
+//
+// - one fixed step as the timer runs it, with its draw and the window's
+//   paint of what changed, after the window's first exposure; the clock
+//   stops only after a round trip to the X server, so the figures include
+//   the server's work. Target: a step that changes something under 0.25 ms
+//   wall time. The peer is the full-page step of before: drawAll and a
+//   paint of the whole 15-bit page by the paint engine.
+// - the idle window's share of a core (the program's threads and the X
+//   server), with the demo animation running and without it (the game
+//   information shown instead). Target: under 0.5 % with the animation.
+// - start-up to the first frame painted on the exposed window.
+//
+// Time columns are wall time; CPU is the CPU time of every thread of the
+// program; xserver_ms the X server's CPU time, both per iteration.
 
+#include "PlatformRuns.h"
+#include "app/qt/LobbyMainWindow.h"
 #include "app/qt/LobbyShell.h"
 #include "app/session/LobbySession.h"
+#include "gfx/CNUVWinGPage.h"
 #include "log/Log.h"
 #include "skin/ChatPane.h"
+#include "skin/InfoPanel.h"
 #include "skin/InputLine.h"
 #include "skin/SortedList.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <xcb/xcb.h>
+// After xcb.h: the X11 interface is declared only where xcb is known.
+#include <QGuiApplication>
+#include <qguiapplication_platform.h>
 
 namespace {
 
@@ -38,7 +62,8 @@ public:
         m_process.start(QStringLiteral(TX_BIN_DIR "/morvex-server"),
                         {"--listen", "127.0.0.1:0", "--port-file", portFile, "--log",
                          m_dir.filePath(QStringLiteral("server.log"))});
-        QTest::qWaitFor([&] { return QFileInfo(portFile).size() > 0; }, 10000);
+        if (!QTest::qWaitFor([&] { return QFileInfo(portFile).size() > 0; }, 10000))
+            return;
         QFile file(portFile);
         if (file.open(QIODevice::ReadOnly))
             port = static_cast<std::uint16_t>(file.readAll().trimmed().toInt());
@@ -72,6 +97,56 @@ std::filesystem::path demoCopy() {
     return data;
 }
 
+// The X connection on xcb, null elsewhere.
+xcb_connection_t* xConnection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Waits until the X server has handled everything sent so far (a round
+// trip), so its drawing counts in the time.
+void syncWithServer() {
+    if (xcb_connection_t* c = xConnection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// How presenting reaches the server: Qt's xcb backing store puts images
+// through shared memory when the server offers MIT-SHM (and it is not
+// switched off), else through the socket.
+std::string presentPath() {
+    xcb_connection_t* c = xConnection();
+    if (!c)
+        return "offscreen (no server)";
+    const char name[] = "MIT-SHM";
+    xcb_query_extension_reply_t* reply =
+        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
+    const bool shm = reply && reply->present;
+    std::free(reply);
+    if (!shm)
+        return "xcb PutImage through the socket (the server offers no MIT-SHM)";
+    return qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")
+               ? "xcb PutImage through the socket (MIT-SHM switched off)"
+               : "xcb MIT-SHM (the server offers it)";
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+    std::function<void()> onPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            if (onPaint)
+                onPaint();
+        }
+        return false;
+    }
+};
+
 std::unique_ptr<LobbyShell> loggedIn(int& serial) {
     LobbyShell::Setup setup;
     setup.dataDir = demoCopy();
@@ -94,6 +169,16 @@ std::unique_ptr<LobbyShell> loggedIn(int& serial) {
     return shell;
 }
 
+// Shows the main window and waits for its first paint on the server.
+bool firstFrame(LobbyShell& shell, PaintCounter& counter) {
+    if (!QTest::qWaitForWindowExposed(&shell.window(), 5000))
+        return false;
+    if (!QTest::qWaitFor([&] { return counter.paints > 0; }, 5000))
+        return false;
+    syncWithServer();
+    return true;
+}
+
 void fill(Skin& skin) {
     ChatPane* chat = skin.chatPane("lobbychat");
     for (int i = 0; i < 300; ++i)
@@ -110,38 +195,268 @@ void fill(Skin& skin) {
         skin.inputLine("eingabe")->typeChar(c);
 }
 
-// One step as the timer runs it: the logic step (the polled hit test) and
-// the draw, then, when presenting, the window's paint of the page
-// (synchronous repaint).
-void runFixedStep(benchmark::State& state, int serial, bool present) {
+// Per-iteration CPU of the X server, as a counter.
+class ServerCpu {
+public:
+    ServerCpu() : m_start(benchsupport::ProcessCpuNs(benchsupport::XServerPid())) {}
+    void report(benchmark::State& state) const {
+        if (!benchsupport::XServerPid())
+            return;
+        const double ns = benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - m_start;
+        state.counters["xserver_ms"] =
+            benchmark::Counter(ns / 1e6, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    double m_start;
+};
+
+// The whole page as the window painted it before: the 15-bit page wrapped
+// as an image, converted by the paint engine on every paint.
+class FullPageWindow : public QWidget {
+public:
+    explicit FullPageWindow(const CNUVWinGPage& page) : m_page(page) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFixedSize(page.GetWidth(), page.GetHeight());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QImage image(m_page.GetBits(), m_page.GetWidth(), m_page.GetHeight(),
+                           m_page.GetPitch(), QImage::Format_RGB555);
+        QPainter painter(this);
+        painter.drawImage(QRect(0, 0, m_page.GetWidth(), m_page.GetHeight()), image);
+    }
+
+private:
+    const CNUVWinGPage& m_page;
+};
+
+enum class Change { Typing, Hover, AnimationFrame, Nothing };
+
+// One step as the timer runs it: the polled hit test, the draw of what
+// changed, the window's paint (the posted update request), and the round
+// trip to the server.
+void runFixedStep(benchmark::State& state, int serial, Change change) {
+    auto shell = loggedIn(serial);
+    if (!shell) {
+        state.SkipWithError("no login");
+        return;
+    }
+    PaintCounter counter(shell->window());
+    if (!firstFrame(*shell, counter)) {
+        state.SkipWithError("the window was never exposed and painted");
+        return;
+    }
+    Skin& skin = shell->skin();
+    fill(skin);
+    shell->draw();
+    QCoreApplication::sendPostedEvents();
+    const Element* button = skin.findElement("Main")->findChild("newchannel");
+    const int hoverX = button->absX() + 5, hoverY = button->absY() + 5;
+    InputLine* input = skin.inputLine("eingabe");
+    InfoPanel* info = skin.infoPanel("gameinfo");
+    skin.showGameInfo("");
+    std::uint32_t frameClock = 0;
+    counter.paints = 0;
+    ServerCpu serverCpu;
+    int i = 0;
+    for (auto _ : state) {
+        const bool odd = ++i % 2 != 0;
+        if (change == Change::Typing)
+            input->typeChar(odd ? 'x' : 8);
+        if (change == Change::AnimationFrame)
+            info->advance(frameClock += 1000); // the next frame is due
+        skin.hitTest(change == Change::Hover && odd ? hoverX : 320,
+                     change == Change::Hover && odd ? hoverY : 240, 0, 0);
+        shell->draw();
+        QCoreApplication::sendPostedEvents();
+        syncWithServer();
+    }
+    serverCpu.report(state);
+    state.counters["paints"] =
+        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    state.SetLabel(presentPath());
+}
+
+void BM_StepTyping(benchmark::State& state) {
+    runFixedStep(state, 0, Change::Typing);
+}
+void BM_StepHover(benchmark::State& state) {
+    runFixedStep(state, 200, Change::Hover);
+}
+void BM_StepAnimationFrame(benchmark::State& state) {
+    runFixedStep(state, 300, Change::AnimationFrame);
+}
+void BM_StepNothingChanged(benchmark::State& state) {
+    runFixedStep(state, 400, Change::Nothing);
+}
+
+// The peer, the step of before: drawAll of the whole skin and a paint of the
+// whole page by the paint engine, converting the 15-bit page each time.
+void BM_StepFullPageBefore(benchmark::State& state) {
+    static int serial = 600;
     auto shell = loggedIn(serial);
     if (!shell) {
         state.SkipWithError("no login");
         return;
     }
     fill(shell->skin());
+    shell->window().hide();
+    FullPageWindow window(shell->page());
+    PaintCounter counter(window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 5000)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    counter.paints = 0;
+    ServerCpu serverCpu;
     for (auto _ : state) {
         shell->skin().hitTest(320, 240, 0, 0);
-        shell->draw();
-        if (present)
-            shell->window().repaint();
+        shell->skin().drawAll(shell->page());
+        window.repaint();
+        syncWithServer();
     }
+    serverCpu.report(state);
+    state.counters["paints"] =
+        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+    state.SetLabel(presentPath());
 }
 
-void BM_FixedStepDrawPresent(benchmark::State& state) {
-    runFixedStep(state, 0, true);
-}
-BENCHMARK(BM_FixedStepDrawPresent)->Unit(benchmark::kMillisecond);
+constexpr auto kStep = [](benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+};
+BENCHMARK(BM_StepTyping)->Apply(kStep);
+BENCHMARK(BM_StepHover)->Apply(kStep);
+BENCHMARK(BM_StepAnimationFrame)->Apply(kStep);
+BENCHMARK(BM_StepNothingChanged)->Apply(kStep);
+BENCHMARK(BM_StepFullPageBefore)->Apply(kStep);
 
-// The peer: the same step without the window's paint, to show what the
-// present adds to the skin's own drawing.
-void BM_FixedStepDrawOnly(benchmark::State& state) {
-    runFixedStep(state, 500, false);
+// The idle window as the user leaves it: the 50 ms timer runs for a few
+// seconds of the event loop, the window active (so the logic steps poll the
+// mouse and the animation moves) and the mouse away from every element.
+// Reported: the share of one core used by the program's threads and by the
+// X server.
+void runIdle(benchmark::State& state, int serial, bool animation) {
+    auto shell = loggedIn(serial);
+    if (!shell) {
+        state.SkipWithError("no login");
+        return;
+    }
+    PaintCounter counter(shell->window());
+    if (!firstFrame(*shell, counter)) {
+        state.SkipWithError("the window was never exposed and painted");
+        return;
+    }
+    fill(shell->skin());
+    shell->loop().setWindowActive(true);
+    // The server's welcome (entering the lobby room) clears the game
+    // information: it is shown after that.
+    QTest::qWait(300);
+    if (!animation)
+        shell->skin().showGameInfo("\\Z\\FBaltic run\\F\r\\LHost:\\T(80)Bertram");
+    const double seconds = 3;
+    InfoPanel* info = shell->skin().infoPanel("gameinfo");
+    int frames = 0;
+    double ownNs = 0, serverNs = 0, wallNs = 0;
+    for (auto _ : state) {
+        counter.paints = 0;
+        const double own = benchsupport::OwnCpuNs();
+        const double server = benchsupport::ProcessCpuNs(benchsupport::XServerPid());
+        QElapsedTimer wall;
+        wall.start();
+        // The event loop sleeps between timer events as the program's does;
+        // each paint looks whether the animation moved on.
+        counter.onPaint = [&, last = info->currentFrame()]() mutable {
+            if (info->currentFrame() != last) {
+                last = info->currentFrame();
+                ++frames;
+            }
+        };
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+        syncWithServer();
+        wallNs += wall.nsecsElapsed();
+        ownNs += benchsupport::OwnCpuNs() - own;
+        serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
+    }
+    if (!animation && info->text().empty()) {
+        state.SkipWithError("the game information went away: the animation ran");
+        return;
+    }
+    state.counters["own_%core"] = 100 * ownNs / wallNs;
+    state.counters["xserver_%core"] = 100 * serverNs / wallNs;
+    state.counters["total_%core"] = 100 * (ownNs + serverNs) / wallNs;
+    state.counters["frames/s"] = animation ? frames / (wallNs / 1e9) : 0;
+    state.counters["paints/s"] = counter.paints / seconds;
+    state.SetLabel(presentPath());
 }
-BENCHMARK(BM_FixedStepDrawOnly)->Unit(benchmark::kMillisecond);
+
+void BM_IdleWithAnimation(benchmark::State& state) {
+    runIdle(state, 800, true);
+}
+void BM_IdleWithoutAnimation(benchmark::State& state) {
+    runIdle(state, 900, false);
+}
+// The peer, the idle window of before: every 50 ms the polled hit test,
+// drawAll and a paint of the whole page by the paint engine.
+void BM_IdleFullPageBefore(benchmark::State& state) {
+    static int serial = 700;
+    auto shell = loggedIn(serial);
+    if (!shell) {
+        state.SkipWithError("no login");
+        return;
+    }
+    fill(shell->skin());
+    shell->window().hide();
+    shell->loop().setWindowActive(false); // the shell's own steps stop drawing
+    FullPageWindow window(shell->page());
+    PaintCounter counter(window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window, 5000)) {
+        state.SkipWithError("the window was never exposed");
+        return;
+    }
+    QTimer step;
+    step.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        shell->skin().hitTest(5, 470, 0, 0);
+        shell->skin().drawAll(shell->page());
+        window.update();
+    });
+    step.start(50);
+    const double seconds = 3;
+    double ownNs = 0, serverNs = 0, wallNs = 0;
+    for (auto _ : state) {
+        counter.paints = 0;
+        const double own = benchsupport::OwnCpuNs();
+        const double server = benchsupport::ProcessCpuNs(benchsupport::XServerPid());
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+        syncWithServer();
+        wallNs += wall.nsecsElapsed();
+        ownNs += benchsupport::OwnCpuNs() - own;
+        serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
+    }
+    state.counters["own_%core"] = 100 * ownNs / wallNs;
+    state.counters["xserver_%core"] = 100 * serverNs / wallNs;
+    state.counters["total_%core"] = 100 * (ownNs + serverNs) / wallNs;
+    state.counters["paints/s"] = counter.paints / seconds;
+    state.SetLabel(presentPath());
+}
+
+BENCHMARK(BM_IdleWithAnimation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_IdleWithoutAnimation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_IdleFullPageBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // From the start of the start-up (stages, login answered at once,
-// connection) until the first frame is drawn and painted.
+// connection) until the first frame is painted on the exposed window and
+// the server has it.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     static int serial = 1000;
     for (auto _ : state) {
@@ -150,21 +465,91 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
             state.SkipWithError("no login");
             return;
         }
-        shell->window().repaint();
+        PaintCounter counter(shell->window());
+        if (!firstFrame(*shell, counter)) {
+            state.SkipWithError("the window was never exposed and painted");
+            return;
+        }
         state.PauseTiming();
         shell->shutDown();
         shell.reset();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
+
+constexpr double kStepTargetMs = 0.25;
+constexpr double kIdleTargetPercent = 0.5;
+
+// Shows the runs as usual and keeps the figures of the pass lines: the
+// median of repetitions where there are any, else the one run.
+class TargetReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context& context) override {
+        return m_display->ReportContext(context);
+    }
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            const std::string name = run.run_name.function_name;
+            if (!median && (run.run_type != Run::RT_Iteration || m_fromMedian.count(name)))
+                continue;
+            if (median)
+                m_fromMedian[name] = true;
+            const double perMs = benchmark::GetTimeUnitMultiplier(run.time_unit) / 1e3;
+            m_wallMs[name] = run.GetAdjustedRealTime() / perMs;
+            if (auto it = run.counters.find("total_%core"); it != run.counters.end())
+                m_percent[name] = it->second.value;
+        }
+        m_display->ReportRuns(runs);
+    }
+    void Finalize() override { m_display->Finalize(); }
+
+    // The pass lines; false when a target was missed.
+    bool printTargets() const {
+        bool met = true;
+        for (const char* name : {"BM_StepTyping", "BM_StepHover"})
+            if (auto it = m_wallMs.find(name); it != m_wallMs.end()) {
+                const bool ok = it->second < kStepTargetMs;
+                met &= ok;
+                std::printf("target (%s: a step under %.2f ms wall): %s, %.3f ms\n", name,
+                            kStepTargetMs, ok ? "met" : "MISSED", it->second);
+            }
+        if (auto it = m_percent.find("BM_IdleWithAnimation"); it != m_percent.end()) {
+            const bool ok = it->second < kIdleTargetPercent;
+            met &= ok;
+            std::printf("target (idle window with its animation under %.1f %% of a core): %s, "
+                        "%.3f %%\n",
+                        kIdleTargetPercent, ok ? "met" : "MISSED", it->second);
+        }
+        return met;
+    }
+
+private:
+    benchmark::BenchmarkReporter* m_display = benchmark::CreateDefaultDisplayReporter();
+    std::map<std::string, double> m_wallMs, m_percent;
+    std::map<std::string, bool> m_fromMedian;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = benchsupport::RunOnEveryPlatform(argv); status >= 0)
+        return status;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("load average: %.2f %.2f %.2f (2 cores shared)\n", load[0], load[1], load[2]);
+    return reporter.printTargets() ? 0 : 1;
 }

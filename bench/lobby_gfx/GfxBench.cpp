@@ -4,10 +4,12 @@
 // and GIF decoding against giflib's DGifSlurp on the same files. Targets:
 // the opaque copy at least half as fast as memcpy; GIF decoding at least as
 // fast as giflib.
+#include "FramePeer.h"
 #include "GifMaker.h"
 #include "gfx/CNUVImage.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/GifLoader.h"
+#include "gfx/Rgb555.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -151,6 +153,45 @@ void BM_GifGiflib(benchmark::State& state) {
 
 } // namespace
 
+// The window's conversion of the whole page to 32 bits (what a full-page
+// present costs), against the one-pixel-at-a-time loop of the same formula
+// and a memcpy of the 32-bit frame.
+void BM_ConvertPageTo32(benchmark::State& state) {
+    CNUVWinGPage page;
+    page.Create(nullptr, kWidth, kHeight, 16);
+    std::vector<std::uint8_t> target(std::size_t(kWidth) * kHeight * 4);
+    for (auto _ : state) {
+        ConvertPageRect(page, {0, 0, kWidth - 1, kHeight - 1}, target.data(), kWidth * 4);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, kWidth * kHeight);
+}
+
+__attribute__((optimize("no-tree-vectorize"))) void
+BM_ConvertPageTo32PixelByPixel(benchmark::State& state) {
+    CNUVWinGPage page;
+    page.Create(nullptr, kWidth, kHeight, 16);
+    std::vector<std::uint32_t> target(std::size_t(kWidth) * kHeight);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const std::uint16_t*>(page.GetRow(y));
+            for (int x = 0; x < kWidth; ++x)
+                target[std::size_t(y) * kWidth + x] = Rgb555ToRgb32(row[x]);
+        }
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, kWidth * kHeight);
+}
+
+void BM_MemcpyFrame32(benchmark::State& state) {
+    MemcpyOfFrame(state, kWidth, kHeight);
+}
+
+BENCHMARK(BM_ConvertPageTo32);
+BENCHMARK(BM_ConvertPageTo32PixelByPixel);
+BENCHMARK(BM_MemcpyFrame32);
 BENCHMARK(BM_MemcpyWhole);
 BENCHMARK(BM_MemcpyRows);
 BENCHMARK(BM_PutImageOpaque);

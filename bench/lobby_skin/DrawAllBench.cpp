@@ -77,6 +77,58 @@ void BM_DrawAllQtTextUncached(benchmark::State& state) {
 void BM_DrawAllHeadlessText(benchmark::State& state) {
     drawAll<MonoTextDrawer>(state);
 }
+// What the window's step draws now: only what changed since the last frame.
+// A hover frame (a button lights up, then goes dark), a frame of the
+// animation, and a frame in which nothing changed; Qt text with caches.
+enum class Frame { Hover, Animation, Nothing };
+void drawChanged(benchmark::State& state, Frame frame) {
+    QuietSkinHost host;
+    CNUVWinGPage page;
+    page.Create(nullptr, 640, 480, 16);
+    page.SetTextDrawer(std::make_unique<QtTextDrawer>(page));
+    Skin skin(host);
+    skin.setTextDrawer(page.GetDC());
+    if (!skin.loadSkinFile(TX_DEMO_DIR "/lobby/skins/morvex/morvex.skn") ||
+        !skin.requireElements()) {
+        state.SkipWithError("the demo skin did not load (build demo_lobby)");
+        return;
+    }
+    fill(skin);
+    skin.showGameInfo(""); // the animation shows
+    skin.drawChanged(page);
+    const Element* button = skin.findElement("Main")->findChild("newchannel");
+    long long pixels = 0;
+    bool over = false;
+    for (auto _ : state) {
+        // The clock stands still or moves by whole blink periods: the
+        // input line's cursor does not blink into the figures.
+        if (frame == Frame::Hover) {
+            over = !over;
+            skin.hitTest(over ? button->absX() + 3 : 5, over ? button->absY() + 3 : 470, 0, 0);
+        } else if (frame == Frame::Animation) {
+            // One frame further each time.
+            host.now += 500;
+            skin.hitTest(5, 470, 0, 0);
+        }
+        for (const PageRect& r : skin.drawChanged(page))
+            pixels += r.area();
+        benchmark::DoNotOptimize(page.GetBits());
+    }
+    state.counters["pixels/frame"] =
+        benchmark::Counter(double(pixels), benchmark::Counter::kAvgIterations);
+}
+void BM_DrawChangedHover(benchmark::State& state) {
+    drawChanged(state, Frame::Hover);
+}
+void BM_DrawChangedAnimationFrame(benchmark::State& state) {
+    drawChanged(state, Frame::Animation);
+}
+void BM_DrawChangedNothing(benchmark::State& state) {
+    drawChanged(state, Frame::Nothing);
+}
+BENCHMARK(BM_DrawChangedHover)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawChangedAnimationFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawChangedNothing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAllQtText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAllQtTextUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawAllHeadlessText)->Unit(benchmark::kMicrosecond);
