@@ -7,7 +7,6 @@
 #include "CommandIds.h"
 #include "CommandRules.h"
 #include "DistributionDialog.h"
-#include "EditorArgs.h"
 #include "EditorStrings.h"
 #include "FrameDialogs.h"
 #include "FrameText.h"
@@ -87,13 +86,9 @@ CMainFrame::CMainFrame(const FrameServices& services) : m_services(services) {
     icon.addFile(QStringLiteral(":/tessaro/tessaro-256.png"));
     setWindowIcon(icon);
     m_doc = std::make_unique<CTessaroDoc>(*services.prompter);
-    QStringList stored;
-    for (int i = 1; i <= RecentFileList::kSize; ++i)
-        stored << services.settings->value(QString("Recent File List/File%1").arg(i)).toString();
-    std::vector<std::string> files;
-    for (const QString& file : stored)
-        files.push_back(file.toStdString());
-    m_recent = RecentFileList(files);
+    m_files.LoadRecent([&services](const std::string& key) {
+        return services.settings->value(QString::fromStdString(key)).toString().toStdString();
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -278,7 +273,7 @@ void CMainFrame::UpdateActions() {
     facts.townCount = m_doc->GetTownCount();
     facts.assignedTotal = m_doc->GetAssignedTotal();
     facts.productionTotal = m_doc->GetProductionTotal();
-    facts.hasRecentFiles = !m_recent.Files().empty();
+    facts.hasRecentFiles = !m_files.Recent().Files().empty();
     for (const auto& [id, action] : m_actions)
         action->setEnabled(CommandEnabled(id, facts));
     SetTitle();
@@ -319,7 +314,7 @@ void CMainFrame::FileNew() {
     if (wasReady)
         m_doc->SetPathName({}); // untitled: Save asks for a name
     m_doc->SetModified(false);
-    m_mapName = std::string(EditorString("g_mainFrmMes", 17));
+    m_mapName = FrameFiles::UntitledName();
     SetTitle();
     UpdateActions();
 }
@@ -331,13 +326,12 @@ void CMainFrame::FileOpen() {
 }
 
 void CMainFrame::OpenChecked(const QString& file) {
-    if (file == m_lastOpened) {
+    if (m_files.ChooseToOpen(file.toStdString()) == FrameFiles::Decision::Refuse) {
         m_services.prompter->Message(EditorString("g_kartEditdatgeoeff0"),
                                      EditorString("g_kartEditdatgeoeff1"),
                                      Prompter::Icon::Information);
         return;
     }
-    m_lastOpened = file;
     OpenDocumentFile(file);
     SetTitle();
 }
@@ -348,8 +342,8 @@ bool CMainFrame::OpenDocumentFile(const QString& file) {
     const std::filesystem::path path = FromQt(file);
     if (!m_doc->LoadDocument(path)) {
         Notify("Die Datei " + path.string() + " kann nicht als Karte geöffnet werden.");
-        m_recent.Remove(path.string());
-        ShowRecentFiles();
+        m_files.RemoveRecent(path.string());
+        RecentFilesChanged();
         if (m_view->IsReady())
             m_view->ShowMap();
         return false;
@@ -366,10 +360,8 @@ bool CMainFrame::Save(bool askName) {
     if (!CheckConsistent("gespeichert"))
         return false;
     std::filesystem::path path = m_doc->GetPathName();
-    if (askName || path.empty()) {
-        const std::string title = m_doc->GetTitle().empty()
-                                      ? std::string(EditorString("g_mainFrmMes", 17))
-                                      : m_doc->GetTitle();
+    if (FrameFiles::NeedsName(askName, path)) {
+        const std::string title = FrameFiles::DocumentName(m_doc->GetTitle());
         const QString folder = path.empty() ? QDir::currentPath() : PathText(path.parent_path());
         const QString chosen =
             m_services.dialogs->SaveFile(this, folder, Text(title), DocumentFilter(), "tsd");
@@ -394,9 +386,7 @@ bool CMainFrame::SaveModified() {
     SettleTownPanel();
     if (!m_doc->IsModified())
         return true;
-    const QString name = m_doc->GetTitle().empty() ? Text(EditorString("g_mainFrmMes", 17))
-                                                   : QString::fromStdString(m_doc->GetTitle());
-    switch (m_services.dialogs->AskSave(this, name)) {
+    switch (m_services.dialogs->AskSave(this, Text(FrameFiles::DocumentName(m_doc->GetTitle())))) {
     case FrameDialogs::SaveAnswer::Save:
         return Save(false);
     case FrameDialogs::SaveAnswer::Discard:
@@ -412,7 +402,7 @@ void CMainFrame::Export() {
     if (!m_doc->CheckExportable() || !CheckConsistent("exportiert"))
         return;
     const QString file = m_services.dialogs->SaveFile(
-        this, MapsFolder(), Text(EditorString("g_mainFrmMes", 17)), GameMapFilter(), "gmf");
+        this, MapsFolder(), Text(FrameFiles::UntitledName()), GameMapFilter(), "gmf");
     if (file.isEmpty())
         return;
     const std::filesystem::path path = FromQt(file);
@@ -480,21 +470,26 @@ bool CMainFrame::ReportImport(const std::filesystem::path& path, const GmfImport
 }
 
 void CMainFrame::OpenFromCommandLine(const std::filesystem::path& file) {
-    if (IsGameMapFile(file.string()))
+    if (FrameFiles::ForFile(file.string()) == FrameFiles::Decision::Import)
         ImportFile(PathText(file));
     else
         OpenChecked(PathText(file));
 }
 
 void CMainFrame::AddRecent(const std::filesystem::path& file) {
-    if (file.empty())
-        return;
-    m_recent.Add(std::filesystem::absolute(file).lexically_normal().string());
+    if (m_files.AddRecent(file))
+        RecentFilesChanged();
+}
+
+void CMainFrame::RecentFilesChanged() {
+    m_files.StoreRecent([this](const std::string& key, const std::string& value) {
+        m_services.settings->setValue(QString::fromStdString(key), QString::fromStdString(value));
+    });
     ShowRecentFiles();
 }
 
 void CMainFrame::ShowRecentFiles() {
-    const auto& files = m_recent.Files();
+    const auto& files = m_files.Recent().Files();
     for (int i = 0; i < RecentFileList::kSize; ++i) {
         QAction* action = m_recentActions[i];
         const bool used = i < static_cast<int>(files.size());
@@ -507,8 +502,6 @@ void CMainFrame::ShowRecentFiles() {
             action->setData(QString());
         }
         action->setVisible(used || i == 0);
-        m_services.settings->setValue(QString("Recent File List/File%1").arg(i + 1),
-                                      used ? QString::fromStdString(files[i]) : QString());
     }
 }
 
@@ -516,7 +509,7 @@ void CMainFrame::OpenRecent(int index) {
     const QString file = m_recentActions[index]->data().toString();
     if (file.isEmpty())
         return;
-    if (IsGameMapFile(file.toStdString()))
+    if (FrameFiles::ForFile(file.toStdString()) == FrameFiles::Decision::Import)
         ImportFile(file);
     else
         OpenDocumentFile(file);

@@ -4,7 +4,7 @@
 // table, the commands of the frame, the title, the recent files, and the
 // start-up and shut-down of the graphics library and the game archive.
 
-#include "RecentFileList.h"
+#include "FrameFiles.h"
 #include "TownTables.h"
 
 #include <QMainWindow>
@@ -97,6 +97,7 @@ private:
 
     void SetTitle();
     void AddRecent(const std::filesystem::path& file);
+    void RecentFilesChanged();
     void ShowRecentFiles();
     void OpenRecent(int index);
     QString DocumentFilter() const;
@@ -114,9 +115,8 @@ private:
     QAction* m_chooseFolder = nullptr; // the frame's own, outside the command table
     QMenu* m_menus[4] = {};
     QToolBar* m_toolbar = nullptr;
-    RecentFileList m_recent;
+    FrameFiles m_files;    // last opened, recent files, names
     std::string m_mapName; // editor code page
-    QString m_lastOpened;  // the last file File/Open opened
     bool m_graphicsStarted = false;
     std::vector<std::string> m_missingData; // of the game folder, by file name
     int m_observer = 0;
