@@ -104,7 +104,8 @@ constexpr const char* kConvertHelp =
 
 Reads IN by its extension (.tsd: open; .gmf: import) and writes OUT by its
 extension (.tsd: save; .gmf: export). Exporting an incomplete map is refused
-with the editor's messages.
+with the editor's messages, a map that breaks a rule (see validate) with the
+first broken rule.
 )";
 
 constexpr const char* kCompressHelp =
@@ -172,6 +173,13 @@ int WriteMap(CTessaroDoc& doc, const CommandContext& c, std::size_t index) {
     // The refusals show the editor's own messages.
     if (!doc.CheckExportable())
         return kExitFailed;
+    // As in the editor, a map that breaks a rule is never written as a game
+    // map.
+    const std::vector<std::string> broken = ValidateMap(doc.State());
+    if (!broken.empty())
+        return Fail("the map breaks " + std::to_string(broken.size()) +
+                    " rule(s) and is not exported, first: " + broken.front() +
+                    " (validate lists them all)");
     return WriteOutput(c, index, doc.ExportGameMap());
 }
 

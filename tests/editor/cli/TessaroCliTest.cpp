@@ -157,6 +157,27 @@ TEST_F(CliTest, IncompleteExportIsRefusedWithTheEditorsMessage) {
     EXPECT_EQ(run.out, "export: not complete, towns still to place\n");
 }
 
+// A complete map that breaks a rule of the model is not converted into a
+// game map: the game would get towns its counts do not know of.
+TEST_F(CliTest, AMapThatBreaksARuleIsNotWrittenAsAGameMap) {
+    CliRun run =
+        Cli({"--data", data.string(), "new", "--towns", "16", "--seed", "1", "--random", "k.tsd"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto bytes = testsupport::ReadBytes(start / "k.tsd");
+    // The first slot outside the system gets a type: each slot's record is
+    // its type, its name (length and bytes), a byte, 44 production flags and
+    // its picture.
+    std::size_t at = 1 + 2 + 2 + 1 + 2; // town count, marker, comment, towns in system
+    while (bytes[at] != 0xFF)
+        at += 1 + 1 + bytes[at + 1] + 1 + 44 + 1;
+    bytes[at] = 1;
+    testsupport::WriteBytes(start / "k.tsd", bytes);
+    run = Cli({"--data", data.string(), "convert", "k.tsd", "k.gmf"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("is outside the system with type 1"), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(start / "k.gmf"));
+}
+
 TEST_F(CliTest, OutputsGoThroughLinksIntoDevicesAndToStandardOutput) {
     testsupport::WriteText(start / "a.txt", std::string(20, 'A'));
     const std::vector<std::uint8_t> block = {0x14, 0, 0, 0, 0x82, 0x04, 0x85, 0x6F, 0, 0, 0, 0};
