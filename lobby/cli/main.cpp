@@ -1,6 +1,6 @@
 // morvex-cli: a headless lobby client for scripts, monitoring and tests.
 #include "CliSession.h"
-#include "InstalledData.h"
+#include "platform/installed/InstalledData.h"
 #include "log/Log.h"
 #include "net/Limits.h"
 #include "platform/LocaleText.h"

@@ -6,7 +6,7 @@
 #include "PictureExport.h"
 #include "PngWriter.h"
 #include "SampleContent.h"
-#include "InstalledData.h"
+#include "platform/installed/InstalledData.h"
 #include "ToolHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/PictureLoader.h"

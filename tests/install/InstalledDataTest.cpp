@@ -12,6 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Each program has its own copy of these rules; this test runs against
+// each, named by the build.
+constexpr const char* kApp = TX_INSTALLED_APP;
+
 void Write(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
@@ -90,7 +94,7 @@ TEST(InstalledDataTest, MissingDemoOrHomeIsAnErrorAndLeavesNothing) {
 
 TEST(InstalledDataTest, InstalledProgramTakesTheRememberedFolderElseTheUsersCopy) {
     testsupport::TempDir root;
-    Write(root / "usr/share/tessaro/demo/game.ini", "demo");
+    Write(root / "usr/share" / kApp / "demo/game.ini", "demo");
     fs::create_directories(root / "usr/bin");
     fs::create_directories(root / "build/bin");
     fs::create_directories(root / "games/real");
@@ -99,19 +103,26 @@ TEST(InstalledDataTest, InstalledProgramTakesTheRememberedFolderElseTheUsersCopy
     setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
     std::string error;
 
-    EXPECT_EQ(installed::ChooseDataFolder(root / "build/bin", "tessaro", "1.0", {}, error),
+    EXPECT_EQ(installed::ChooseDataFolder(root / "build/bin", kApp, "1.0", {}, error),
               fs::path());
     EXPECT_TRUE(error.empty());
-    EXPECT_EQ(installed::ChooseDataFolder(root / "usr/bin", "tessaro", "1.0", root / "games/real",
+    EXPECT_EQ(installed::ChooseDataFolder(root / "usr/bin", kApp, "1.0", root / "games/real",
                                           error),
               root / "games/real");
     EXPECT_FALSE(fs::exists(root / "xdg"));
     // A remembered folder that is gone falls back to the user's copy.
-    EXPECT_EQ(installed::ChooseDataFolder(root / "usr/bin", "tessaro", "1.0", root / "games/gone",
+    EXPECT_EQ(installed::ChooseDataFolder(root / "usr/bin", kApp, "1.0", root / "games/gone",
                                           error),
-              root / "xdg/tessaro");
-    EXPECT_EQ(Read(root / "xdg/tessaro/game.ini"), "demo");
-    EXPECT_TRUE(fs::is_directory(root / "xdg/tessaro/maps"));
+              root / "xdg" / kApp);
+    EXPECT_EQ(Read(root / "xdg" / kApp / "game.ini"), "demo");
+    // The copy has what this program's layout adds: the editor's empty maps
+    // folder, the lobby's link to the installed demo game.
+    const installed::CopyLayout layout = installed::ProgramLayout(root / "usr/bin", kApp);
+    EXPECT_EQ(layout.folders.size() + layout.links.size(), 1u);
+    for (const std::string& folder : layout.folders)
+        EXPECT_TRUE(fs::is_directory(root / "xdg" / kApp / folder)) << folder;
+    for (const auto& [name, target] : layout.links)
+        EXPECT_EQ(fs::read_symlink(root / "xdg" / kApp / name), target) << name;
 
     if (xdg)
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);

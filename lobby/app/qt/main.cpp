@@ -1,5 +1,5 @@
 // morvex: the lobby client's program.
-#include "InstalledData.h"
+#include "platform/installed/InstalledData.h"
 #include "app/dispatch/ProgramOptions.h"
 #include "app/qt/LobbyShell.h"
 #include "log/Log.h"

@@ -3,8 +3,8 @@
 // given. An installed program never uses its bin/ folder (the system's,
 // read-only): it uses the folder remembered in its settings, else a folder
 // of the user's that starts as a copy of the installed demo data. Qt-free,
-// so the programs and their command-line tools share the one rule and tests
-// need no window system.
+// so the editor and its command-line tool share the one rule and tests need
+// no window system.
 #include "UserCopy.h"
 
 #include <filesystem>
@@ -21,9 +21,8 @@ std::filesystem::path DemoData(const std::filesystem::path& exeDir, std::string_
 // $XDG_DATA_HOME/APP, else $HOME/.local/share/APP; empty without either.
 std::filesystem::path UserFolder(std::string_view app);
 
-// What the user's copy of `app` holds besides the demo files: the lobby's
-// demo game is a link to the installed one (a program does not belong under
-// share/), the editor's maps folder starts empty.
+// What the user's copy of `app` holds besides the demo files: the editor's
+// maps folder starts empty.
 CopyLayout ProgramLayout(const std::filesystem::path& exeDir, std::string_view app);
 
 // The folder an installed `app` remembers in its settings (the key

@@ -1,6 +1,6 @@
-#include "InstalledData.h"
+#include "platform/installed/InstalledData.h"
 
-#include "SettingsFile.h"
+#include "platform/installed/SettingsFile.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -28,8 +28,6 @@ std::filesystem::path UserFolder(std::string_view app) {
 CopyLayout ProgramLayout(const std::filesystem::path& exeDir, std::string_view app) {
     if (app == "morvex")
         return {{{"demogame", exeDir.parent_path() / "lib" / "morvex" / "demogame"}}, {}};
-    if (app == "tessaro")
-        return {{}, {"maps"}};
     return {};
 }
 
