@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     });
     GameLauncher gameLauncher(session, window, config, starter);
     launcher = &gameLauncher;
-    launcher->Settings() = {3, 0, "Bench", ""};
+    launcher->settings() = {3, 0, "Bench", ""};
 
     std::vector<double> toMessage;
     for (int i = 0; i < runs; ++i) {

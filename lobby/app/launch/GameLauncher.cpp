@@ -43,11 +43,11 @@ bool GameLauncher::gameRunning() const {
     return m_session.LaunchState().gameRunning;
 }
 
-void GameLauncher::FailedToStart() {
+void GameLauncher::failedToStart() {
     m_session.AddSystemLine(m_window.text("ErrorFailedToStartGame"));
 }
 
-void GameLauncher::EnterGameMode() {
+void GameLauncher::enterGameMode() {
     GameLaunchState& state = m_session.LaunchState();
     m_window.minimizeWindow();
     if (!state.gameMode) {
@@ -56,7 +56,7 @@ void GameLauncher::EnterGameMode() {
     }
 }
 
-void GameLauncher::LeaveGameMode() {
+void GameLauncher::leaveGameMode() {
     GameLaunchState& state = m_session.LaunchState();
     if (state.gameMode) {
         state.gameMode = false;
@@ -76,10 +76,10 @@ void GameLauncher::launchHost(std::uint8_t type) {
         game.path, game.file,
         {m_settings.maxPlayers, own->GetName(), m_settings.name, m_settings.password});
     if (!line || !startGameProcess(game.path, game.file, *line)) {
-        FailedToStart();
+        failedToStart();
         return;
     }
-    EnterGameMode();
+    enterGameMode();
     GameLaunchState& state = m_session.LaunchState();
     state.launchedType = type;
     state.gameRoom = -1;
@@ -97,10 +97,10 @@ int GameLauncher::launchClient(std::uint16_t number) {
     const std::optional<std::string> line = gamecommandline::ClientCommandLine(
         game.path, game.file, room->GetParameter(), m_session.RoomPassword(number));
     if (!line || !startGameProcess(game.path, game.file, *line)) {
-        FailedToStart();
+        failedToStart();
         return 0;
     }
-    EnterGameMode();
+    enterGameMode();
     return 1;
 }
 
@@ -173,17 +173,17 @@ void GameLauncher::runGameCommand(const std::string& text) {
         const MatchRoom* room =
             state.gameRoom == -1 ? nullptr : m_session.FindMatchRoom(state.gameRoom);
         if (state.gameRoom == -1 || (room && room->GetType() == state.launchedType))
-            LeaveToLobby();
+            leaveToLobby();
     }
 }
 
-void GameLauncher::LeaveToLobby() {
+void GameLauncher::leaveToLobby() {
     if (const Client* own = m_session.OwnRecord())
         m_session.SelectGame(own->GetLobbyNumber(), "");
 }
 
 void GameLauncher::windowActivated() {
-    LeaveGameMode();
+    leaveGameMode();
 }
 
 void GameLauncher::onGameEnded() {
@@ -193,8 +193,8 @@ void GameLauncher::onGameEnded() {
     const Client* own = m_session.OwnRecord();
     const MatchRoom* room = own ? m_session.FindMatchRoom(own->GetGameNumber()) : nullptr;
     if (room && !(room->GetStatus() & kRoomChannel))
-        LeaveToLobby();
-    LeaveGameMode();
+        leaveToLobby();
+    leaveGameMode();
     state.gameRoom = -1;
     state.launchedType = -1;
     m_session.UpdateGameButtons();

@@ -26,7 +26,7 @@ public:
     ~GameLauncher() override;
 
     // Filled by the new game dialog just before launchHost.
-    NewGameSettings& Settings() { return m_settings; }
+    NewGameSettings& settings() { return m_settings; }
 
     // Starts the installed game of `type` as host (nothing without an own
     // client or without an installation of that type).
@@ -49,10 +49,10 @@ public:
     bool gameRunning() const;
 
 private:
-    void FailedToStart();
-    void EnterGameMode();
-    void LeaveGameMode();
-    void LeaveToLobby();
+    void failedToStart();
+    void enterGameMode();
+    void leaveGameMode();
+    void leaveToLobby();
 
     LobbySession& m_session;
     LobbyWindow& m_window;

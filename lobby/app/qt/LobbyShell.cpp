@@ -549,7 +549,7 @@ void LobbyShell::newGameDialog() {
     if (!runDialog(dialog))
         return;
     const NewGameChoice& choice = dialog.choice();
-    NewGameSettings& settings = m_launcher->Settings();
+    NewGameSettings& settings = m_launcher->settings();
     settings.type = static_cast<std::uint8_t>(choice.type);
     settings.maxPlayers = static_cast<std::uint16_t>(choice.maxPlayers);
     settings.name = choice.name;

@@ -176,7 +176,7 @@ TEST_F(LaunchLobby, HostAndClientThroughTheServer) {
         return row ? row->cells[0] + (row->color == kGold ? " gold" : "") : "";
     };
 
-    alice.launcher.Settings() = {7, 0, "Duell", "geheim"};
+    alice.launcher.settings() = {7, 0, "Duell", "geheim"};
     alice.launcher.launchHost(7);
     ASSERT_EQ(alice.starter.starts.size(), 1u);
     EXPECT_EQ(alice.starter.starts[0].folder, "C:\\Spiele\\Duell\\");
@@ -279,14 +279,14 @@ TEST_F(LaunchLobby, GameInformationBeyondTheLimitIsToldToTheHost) {
     alice.p.window.texts["ErrorGameInfoTooLong"] = "longer than %d";
     // One character too many: the host hears why, in its own chat.
     const std::string longest(limits::kMaxGameInfoText, 'i');
-    alice.launcher.Settings() = {7, 0, "Lang", ""};
+    alice.launcher.settings() = {7, 0, "Lang", ""};
     alice.launcher.launchHost(7);
     alice.Copy("INFO" + longest + "x");
     alice.Copy("STRT");
     ASSERT_TRUE(SeesChat(alice.p, "longer than " + std::to_string(limits::kMaxGameInfoText)));
     EXPECT_EQ(alice.p.window.chat.back().kind, LobbySession::kSystem);
     // The longest text reaches the others whole.
-    bob.launcher.Settings() = {7, 0, "Genau", ""};
+    bob.launcher.settings() = {7, 0, "Genau", ""};
     bob.launcher.launchHost(7);
     bob.Copy("INFO" + longest);
     bob.Copy("STRT");
@@ -315,10 +315,10 @@ TEST_F(LaunchLobby, RefusedLaunchesChangeNothing) {
     EXPECT_EQ(alice.launcher.launchClient(99), 0);
     EXPECT_EQ(alice.launcher.launchClient(1), -1); // the lobby channel's type 0
 
-    alice.launcher.Settings() = {7, 0, "Duell\" /admin", ""};
+    alice.launcher.settings() = {7, 0, "Duell\" /admin", ""};
     alice.launcher.launchHost(7);
     EXPECT_TRUE(refused());
-    alice.launcher.Settings() = {7, 0, "Duell", "pw\\"};
+    alice.launcher.settings() = {7, 0, "Duell", "pw\\"};
     alice.launcher.launchHost(7);
     EXPECT_TRUE(refused());
     EXPECT_TRUE(alice.starter.starts.empty());
@@ -326,19 +326,19 @@ TEST_F(LaunchLobby, RefusedLaunchesChangeNothing) {
     // 259 bytes fit the game's buffer with its zero; 260 do not.
     const std::string prefix =
         "C:\\Spiele\\Duell\\duell.exe /server /name:\"alice\" /password:\"\" /players:0";
-    alice.launcher.Settings() = {7, 0, "", std::string(259 - prefix.size(), 'p')};
-    alice.launcher.Settings().password.push_back('x');
+    alice.launcher.settings() = {7, 0, "", std::string(259 - prefix.size(), 'p')};
+    alice.launcher.settings().password.push_back('x');
     alice.launcher.launchHost(7);
     EXPECT_TRUE(refused());
     EXPECT_TRUE(alice.starter.starts.empty());
-    alice.launcher.Settings().password.pop_back();
+    alice.launcher.settings().password.pop_back();
     alice.launcher.launchHost(7);
     ASSERT_EQ(alice.starter.starts.size(), 1u);
     EXPECT_EQ(alice.starter.starts[0].commandLine.size(), 259u);
     alice.starter.End();
 
     alice.starter.succeed = false;
-    alice.launcher.Settings() = {7, 2, "Duell", ""};
+    alice.launcher.settings() = {7, 2, "Duell", ""};
     alice.launcher.launchHost(7);
     EXPECT_EQ(alice.starter.starts.size(), 2u);
     EXPECT_TRUE(refused());

@@ -25,7 +25,7 @@ TEST_F(ProcessLaunch, AGameThatEndsTakesTheLobbyBackToIdle) {
     const std::string folder = ProgramFolder("true");
     ASSERT_FALSE(folder.empty());
     alice.config.setInstalled({{7, folder, "true"}});
-    alice.launcher.Settings() = {7, 0, "Duell", ""};
+    alice.launcher.settings() = {7, 0, "Duell", ""};
     alice.launcher.launchHost(7);
     EXPECT_EQ(alice.state().launchedType, 7);
     EXPECT_TRUE(alice.p.window.minimized);
@@ -71,7 +71,7 @@ TEST_F(ProcessLaunch, HostAndClientWithTheDemoGame) {
 
     setenv("MORVEX_DEMO_SCRIPT",
            ("info;strt;waitfile:" + joined + ";act:2;quit;waitfile:" + end).c_str(), 1);
-    alice.launcher.Settings() = {3, 4, "Demo", "geheim"};
+    alice.launcher.settings() = {3, 4, "Demo", "geheim"};
     alice.launcher.launchHost(3);
     ASSERT_TRUE(alice.launcher.gameRunning());
     // STRT made the room; entering it made it the game room and sent the

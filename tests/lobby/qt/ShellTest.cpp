@@ -280,7 +280,7 @@ TEST_F(ShellTest, NewGameDialogHandsItsChoiceToTheHostLaunch) {
     shell->dispatcher().command("newgame");
     ASSERT_EQ(gameStarts.size(), 1u);
     EXPECT_NE(gameStarts[0].find("/server /name:\"Anna\""), std::string::npos) << gameStarts[0];
-    EXPECT_EQ(shell->launcher().Settings().name, "Baltic");
+    EXPECT_EQ(shell->launcher().settings().name, "Baltic");
 }
 
 // The entries of an open context menu: the text, in brackets when greyed,

@@ -88,7 +88,7 @@ TEST_F(Wine32Launch, HostAndJoiningClientReportThroughTheRelay) {
     auto alice = Player("alice");
     auto bob = Player("bob");
 
-    alice->launcher.Settings() = {5, 4, "Weit weg", "geheim"};
+    alice->launcher.settings() = {5, 4, "Weit weg", "geheim"};
     alice->launcher.launchHost(5);
     ASSERT_TRUE(alice->launcher.gameRunning());
     EXPECT_TRUE(alice->p.window.minimized);
