@@ -63,8 +63,13 @@ public:
     // Removes the first entry equal to `number`.
     void RemoveBuddy(std::uint16_t number);
     const std::vector<std::uint16_t>& GetBuddies() const { return m_buddies; }
+    // How many room lists (players or waiting) name this record. The rooms
+    // keep it, so that a departure searches the rooms only when one does.
+    unsigned GetRoomEntries() const { return m_roomEntries; }
 
 private:
+    friend class MatchRoom;
+    unsigned m_roomEntries = 0;
     std::uint16_t m_gameNumber = 0;
     std::uint16_t m_lobbyNumber = 0;
     std::uint32_t m_id = 0;

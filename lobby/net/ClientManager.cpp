@@ -20,6 +20,9 @@ Client* ClientManager::InsertNewClient(std::uint16_t number, std::unique_ptr<Cli
         return nullptr;
     }
     entry->second = std::move(client);
+    if (number >= m_byNumber.size())
+        m_byNumber.resize(number + 1u, nullptr);
+    m_byNumber[number] = entry->second.get();
     return entry->second.get();
 }
 
@@ -34,11 +37,12 @@ Client& ClientManager::GetClient(std::uint16_t number) {
 }
 
 Client* ClientManager::FindClient(std::uint16_t number) {
-    auto found = m_clients.find(number);
-    return found == m_clients.end() ? nullptr : found->second.get();
+    return number < m_byNumber.size() ? m_byNumber[number] : nullptr;
 }
 
 bool ClientManager::DeleteClient(std::uint16_t number) {
+    if (number < m_byNumber.size())
+        m_byNumber[number] = nullptr;
     return m_clients.erase(number) != 0;
 }
 
@@ -47,6 +51,7 @@ void ClientManager::SetAway(std::uint16_t number, std::uint8_t flags) {
 }
 
 void ClientManager::ResetClients() {
+    m_byNumber.clear();
     m_clients.clear();
 }
 

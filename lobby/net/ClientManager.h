@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The registry of connected players, by client number. It owns its
 // records; look-ups of unknown numbers answer one shared empty record.
@@ -35,4 +36,7 @@ public:
 
 private:
     std::map<std::uint16_t, std::unique_ptr<Client>> m_clients;
+    // The same records by number, for the look-up every received packet
+    // makes; it grows to the highest number seen.
+    std::vector<Client*> m_byNumber;
 };

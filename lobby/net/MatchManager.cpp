@@ -1,6 +1,7 @@
 #include "net/MatchManager.h"
 
 #include "log/Log.h"
+#include "net/Client.h"
 
 #include <algorithm>
 
@@ -51,7 +52,7 @@ bool MatchManager::DeleteMatchRoom(std::uint16_t number) {
 }
 
 void MatchManager::ForgetClient(Client* client) {
-    if (!client)
+    if (!client || client->GetRoomEntries() == 0)
         return;
     for (auto& room : m_rooms) {
         if (!room)

@@ -14,6 +14,16 @@ MatchRoom::MatchRoom(std::uint16_t number, std::uint8_t type, const char* name,
       m_status(kRoomExists | flags), m_name(name ? name : ""),
       m_password(password ? password : "") {}
 
+MatchRoom::~MatchRoom() {
+    Unlist();
+}
+
+void MatchRoom::Unlist() {
+    for (const auto* list : {&m_players, &m_waiting})
+        for (Client* client : *list)
+            --client->m_roomEntries;
+}
+
 int MatchRoom::AddPlayer(Client* client, std::uint8_t joinFlags) {
     if (!client) {
         LogLine("Fehler: MatchRoom.AddPlayer NullPointer.");
@@ -26,11 +36,13 @@ int MatchRoom::AddPlayer(Client* client, std::uint8_t joinFlags) {
     bool full = m_maxPlayers != 0 && m_playerCount >= m_maxPlayers;
     if (!(joinFlags & 0x1) && !full) {
         m_players.push_back(client);
+        ++client->m_roomEntries;
         ++m_playerCount;
     } else {
         if (!(m_status & kRoomWaitingList))
             return 0;
         m_waiting.push_back(client);
+        ++client->m_roomEntries;
         client->Modify(kClientWaiting, 0, 0);
         if (m_owner)
             m_owner->Send(CPacketStatus(client->GetClientNumber(), kClientWaiting));
@@ -56,12 +68,15 @@ void MatchRoom::RemovePlayer(Client* client) {
     auto player = std::find(m_players.begin(), m_players.end(), client);
     if (player != m_players.end()) {
         m_players.erase(player);
+        --client->m_roomEntries;
         --m_playerCount;
         return;
     }
     auto waiting = std::find(m_waiting.begin(), m_waiting.end(), client);
-    if (waiting != m_waiting.end())
+    if (waiting != m_waiting.end()) {
         m_waiting.erase(waiting);
+        --client->m_roomEntries;
+    }
 }
 
 int MatchRoom::PacketProc(CPacket& packet) {
@@ -115,6 +130,7 @@ void MatchRoom::Clear() {
     m_parameter.clear();
     m_gameInfo.clear();
     m_owner = nullptr;
+    Unlist();
     m_players.clear();
     m_waiting.clear();
 }

@@ -27,7 +27,7 @@ public:
     MatchRoom() = default;
     MatchRoom(std::uint16_t number, std::uint8_t type, const char* name, const char* password,
               std::uint16_t host, std::uint16_t maxPlayers, std::uint32_t flags);
-    virtual ~MatchRoom() = default;
+    virtual ~MatchRoom();
     MatchRoom(const MatchRoom&) = delete;
     MatchRoom& operator=(const MatchRoom&) = delete;
 
@@ -78,4 +78,7 @@ protected:
     ClientSocket* m_owner = nullptr;
     std::vector<Client*> m_players;
     std::vector<Client*> m_waiting;
+
+private:
+    void Unlist();
 };

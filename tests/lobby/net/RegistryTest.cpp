@@ -120,6 +120,27 @@ TEST(RegistryTest, ChannelSetsTheLobbyNumber) {
     EXPECT_EQ(channel.AddPlayer(&a, 0), 0);
 }
 
+// A departure searches the rooms only for a record some list names, so
+// every way in and out of a list must keep the count.
+TEST(RegistryTest, RoomsCountTheListsThatNameAClient) {
+    Client a(1, "a"), b(2, "b");
+    {
+        MatchRoom channel(1, 0, "Lobby", nullptr, 0, 0, kRoomChannel);
+        MatchRoom game(9, 2, "g", nullptr, 1, 1, kRoomWaitingList);
+        channel.AddPlayer(&a, 0);
+        game.AddPlayer(&a, 0);
+        game.AddPlayer(&b, 0); // full: the waiting list
+        EXPECT_EQ(a.GetRoomEntries(), 2u);
+        EXPECT_EQ(b.GetRoomEntries(), 1u);
+        game.RemovePlayer(&b);
+        game.RemovePlayer(&b);
+        EXPECT_EQ(b.GetRoomEntries(), 0u);
+        game.Clear();
+        EXPECT_EQ(a.GetRoomEntries(), 1u);
+    }
+    EXPECT_EQ(a.GetRoomEntries(), 0u);
+}
+
 TEST(RegistryTest, SetMaxPlayersKeepsRoomForThePlayers) {
     LogCapture log;
     Client a(1, "a"), b(2, "b");
