@@ -37,8 +37,9 @@ void ByteQueue::Consume(std::size_t count) {
             m_head = 0;
         }
     }
-    if (m_chunks.empty())
-        m_chunks.shrink_to_fit();
+    // The deque's own map stays: shrinking an empty deque builds a new one
+    // (a map and a node) on every emptied queue, and what a full backlog
+    // grows it to is a few dozen pointers.
 }
 
 std::vector<std::uint8_t> ByteQueue::TakeAll() {

@@ -15,7 +15,7 @@ void ClientOutput::PutControl(const CPacket& packet) {
     m_ready.Append(packet.GetBuffer(), packet.GetSize());
 }
 
-bool ClientOutput::Flush() {
+bool ClientOutput::Flush(const WriteNow& write) {
     if (m_awaitingConfirm || m_waiting.Empty())
         return false;
     // One bundle at a time, cut by the network library's rules: a packet
@@ -43,6 +43,7 @@ bool ClientOutput::Flush() {
         m_awaitingConfirm = true;
     }
     bundle[0] = static_cast<std::uint8_t>(count);
-    m_ready.Append(bundle, out);
-    return true;
+    const std::size_t sent = write && m_ready.Empty() ? write(bundle, out) : 0;
+    m_ready.Append(bundle + sent, out - sent);
+    return sent < out;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CPacket;
@@ -28,9 +29,15 @@ public:
     // waiting packets: queued behind our backlog it could wait for the
     // client's confirmation while the client waits for it.
     void PutControl(const CPacket& packet);
+    // Writes what it can of the bytes at once and says how many it took.
+    using WriteNow = std::function<std::size_t(const std::uint8_t*, std::size_t)>;
+
     // Cuts the next bundle unless a confirmation is awaited; true when
-    // bytes were added.
-    bool Flush();
+    // bytes were added to the finished ones. With `write`, a bundle that has
+    // nothing finished before it is offered to the socket first and only
+    // what it did not take is queued: a client that keeps up costs no
+    // queue memory at all.
+    bool Flush(const WriteNow& write = {});
     // The client confirmed: the next bundle may go.
     void Confirmed() { m_awaitingConfirm = false; }
 

@@ -147,7 +147,8 @@ void EpollServer::Run() {
             nextTick = now + kTickEvery;
             GiveBackMemory(now);
         }
-        m_lobby.FlushAll();
+        m_lobby.FlushAll([this](std::uint16_t number, const std::uint8_t* bytes,
+                                std::size_t count) { return WriteAtOnce(number, bytes, count); });
         AfterCall();
     }
 }
@@ -176,6 +177,7 @@ void EpollServer::AcceptAll() {
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         m_fds[number] = fd;
         m_wantWrite[number] = false;
+        m_sendError[number] = 0;
         epoll_event event{};
         event.events = EPOLLIN | EPOLLRDHUP;
         event.data.u64 = number;
@@ -214,6 +216,12 @@ void EpollServer::WriteTo(std::uint16_t number) {
     const int fd = m_fds[number];
     if (!output || fd < 0)
         return;
+    if (const int error = m_sendError[number]) {
+        const std::string why = std::string("send error: ") + std::strerror(error);
+        m_lobby.Closed(number, why.c_str());
+        AfterCall();
+        return;
+    }
     while (output->FrontSize() > 0) {
         const ssize_t sent = send(fd, output->Front(), output->FrontSize(), MSG_NOSIGNAL);
         if (sent > 0) {
@@ -231,6 +239,26 @@ void EpollServer::WriteTo(std::uint16_t number) {
         return;
     }
     WantWrite(number, output->FrontSize() > 0);
+}
+
+// A bundle with nothing queued before it: the socket gets it without a
+// copy into the queue. What it does not take, or an error, is left to
+// WriteTo, which the lobby calls next for the rest.
+std::size_t EpollServer::WriteAtOnce(std::uint16_t number, const std::uint8_t* bytes,
+                                     std::size_t count) {
+    const int fd = m_fds[number];
+    if (fd < 0 || m_wantWrite[number] || m_sendError[number])
+        return 0;
+    for (;;) {
+        const ssize_t sent = send(fd, bytes, count, MSG_NOSIGNAL);
+        if (sent >= 0)
+            return static_cast<std::size_t>(sent);
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            m_sendError[number] = errno;
+        return 0;
+    }
 }
 
 void EpollServer::WantWrite(std::uint16_t number, bool want) {

@@ -31,6 +31,7 @@ private:
     void AcceptAll();
     void ReadFrom(std::uint16_t number);
     void WriteTo(std::uint16_t number);
+    std::size_t WriteAtOnce(std::uint16_t number, const std::uint8_t* bytes, std::size_t count);
     void AfterCall();
     void CloseConnection(std::uint16_t number, const std::vector<std::uint8_t>& lastBytes);
     void WantWrite(std::uint16_t number, bool want);
@@ -44,6 +45,8 @@ private:
     std::uint16_t m_port = 0;
     std::array<int, 400> m_fds;
     std::array<bool, 400> m_wantWrite{};
+    // A send error met by a direct write, reported by the next WriteTo.
+    std::array<int, 400> m_sendError{};
     std::size_t m_freed = 0;
     LobbyServer::Clock::time_point m_nextTrim{};
     std::function<void()> m_reload;

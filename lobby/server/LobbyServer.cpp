@@ -236,10 +236,17 @@ void LobbyServer::Settle() {
         FlushAll();
 }
 
-void LobbyServer::FlushAll() {
+void LobbyServer::FlushAll(const WriteNow& write) {
     for (std::uint16_t n = 1; n <= kMaxClientNumber; ++n) {
         ServerClient* client = Client(n);
-        if (client && client->output.Flush())
+        if (!client)
+            continue;
+        ClientOutput::WriteNow direct;
+        if (write)
+            direct = [&write, n](const std::uint8_t* bytes, std::size_t count) {
+                return write(n, bytes, count);
+            };
+        if (client->output.Flush(direct))
             m_writable.push_back(n);
     }
 }

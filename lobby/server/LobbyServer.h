@@ -64,7 +64,12 @@ public:
     // each round: under load, several packets for a client then leave in one
     // bundle and one write instead of many.
     void SetDeferredFlush(bool deferred) { m_deferredFlush = deferred; }
-    void FlushAll();
+    // Writes a client's bytes at once where it can; how many it took.
+    using WriteNow = std::function<std::size_t(std::uint16_t, const std::uint8_t*, std::size_t)>;
+    // With `write`, bundles with nothing queued before them go straight to
+    // it (ClientOutput::Flush); only clients left with queued bytes count
+    // as writable.
+    void FlushAll(const WriteNow& write = {});
 
     // Clients with bytes to write since the last call.
     std::vector<std::uint16_t> TakeWritable();
