@@ -1,4 +1,5 @@
 #include "ClientOutput.h"
+
 #include "net/Packets.h"
 
 #include <algorithm>
