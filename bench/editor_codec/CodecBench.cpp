@@ -3,11 +3,12 @@
 //
 // The decoder's peers are raw inflate (no checksum) and libdeflate, both on
 // the same raw Deflate stream; every decoder reports its compressed size.
-// Targets: Decompress at least 1.5 x RawInflate on every compressed input
-// (a stored block is a copy for everyone and does not count), its ratio to
-// Libdeflate reported; Compress at least as fast as ZlibDeflate9 on every
-// input; CompressAdversary's time per byte flat as the input grows (no
-// input slower than linear time x the window).
+// Every encoder writes into an output buffer made before the timed loop.
+// Targets: Decompress at least as fast as Libdeflate on every compressed
+// input (a stored block is a copy for everyone and does not count);
+// Compress at least 10 x ZlibDeflate9 on every input; CompressAdversary's
+// time per byte flat as the input grows (no input slower than linear time x
+// the window).
 #include "BenchInputs.h"
 #include "TurboCrTamsk.h"
 
@@ -30,15 +31,6 @@ void Check(bool ok, const char* what) {
         std::fprintf(stderr, "benchmark input failed: %s\n", what);
         std::abort();
     }
-}
-
-Bytes ZlibCompress(const Bytes& in, int level) {
-    uLongf size = compressBound(static_cast<uLong>(in.size()));
-    Bytes out(size);
-    Check(compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), level) == Z_OK,
-          "zlib compress");
-    out.resize(size);
-    return out;
 }
 
 // A raw Deflate stream (no zlib header, no checksum) at level 9.
@@ -85,14 +77,19 @@ void Decompress(benchmark::State& state, const Bytes* in) {
     state.counters["stored"] = (block[3] & 0x80) != 0 ? 1 : 0;
 }
 
+// As Compress does, into a buffer that is ready before the timed loop.
 void ZlibDeflate(benchmark::State& state, const Bytes* in, int level) {
-    Bytes out;
+    Bytes out(compressBound(static_cast<uLong>(in->size())));
+    uLongf size = 0;
     for (auto _ : state) {
-        out = ZlibCompress(*in, level);
+        size = static_cast<uLongf>(out.size());
+        Check(compress2(out.data(), &size, in->data(), static_cast<uLong>(in->size()), level) ==
+                  Z_OK,
+              "zlib compress");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * in->size()));
-    state.counters["ratio"] = static_cast<double>(out.size()) / static_cast<double>(in->size());
+    state.counters["ratio"] = static_cast<double>(size) / static_cast<double>(in->size());
 }
 
 void RawInflate(benchmark::State& state, const Bytes* in) {

@@ -1,6 +1,12 @@
 // Figures of the graphics library: a full-frame bitmap copy against memcpy
-// of the same bytes, and text drawing in glyphs per second. No target of
-// their own: the frame target is the whole map frame's (bench/editor_frame).
+// of the same bytes, and text drawing in glyphs per second, two ways. The
+// library merges draws of one text near one place into a single pending
+// draw (up to 8 layers, as a shadow and its text): TextGlyphs repeats one
+// call and so mostly measures that merging; TextGlyphsEachCallDrawn moves
+// every call out of the pending draw's reach, so each call draws the one
+// before it (the rendered text itself comes from the library's picture
+// cache, as it does for a label drawn every frame). No target of their own:
+// the frame target is the whole map frame's (bench/editor_frame).
 #include "FramePeer.h"
 #include "NyxApi.h"
 #include "Raster.h"
@@ -28,7 +34,7 @@ nyx::Picture MapPicture() {
 void MemcpyFrame(benchmark::State& state) {
     MemcpyOfFrame(state, kWidth, kHeight);
 }
-BENCHMARK(MemcpyFrame);
+BENCHMARK(MemcpyFrame)->MeasureProcessCPUTime();
 
 void BlitFrame(benchmark::State& state) {
     nyx::Picture map = MapPicture();
@@ -43,7 +49,7 @@ void BlitFrame(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
 }
-BENCHMARK(BlitFrame);
+BENCHMARK(BlitFrame)->MeasureProcessCPUTime();
 
 struct Api {
 #define NYX_FIELD(ret, name, params, args) ret(*name) params = nullptr;
@@ -53,37 +59,82 @@ struct Api {
 
 void Ignore(void*, const uint32_t*, int32_t, int32_t, int32_t) {}
 
+// A 1024 x 768 offscreen screen with a 14-pixel face; null without the library.
+class TextScreen {
+public:
+    TextScreen() {
+        auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
+                       "bin" / "ddraw_dll.so";
+        m_handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle)
+            return;
+#define NYX_LOAD(ret, name, params, args)                                                          \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(m_handle, #name));
+        NYX_ENTRIES(NYX_LOAD)
+#undef NYX_LOAD
+        api.nyx_InitHardware();
+        NyxScreenParams params{1024, 768, 32, 0, 0};
+        api.nyx_SwitchActiveScreen(api.nyx_InitScreen(&m_host, 0, nullptr, &params));
+        api.nyx_SetRenderDest(NYX_TARGET_OFFSCREEN);
+        face = api.nyx_CreateTrueTypeFontFace(api.nyx_CreateTrueTypeFont("Arial", 0), 14, 14, 2);
+    }
+    ~TextScreen() {
+        if (!m_handle)
+            return;
+        api.nyx_CleanUp();
+        api.nyx_ShotDown();
+        dlclose(m_handle);
+    }
+    TextScreen(const TextScreen&) = delete;
+    TextScreen& operator=(const TextScreen&) = delete;
+    bool Loaded() const {
+        return m_handle != nullptr;
+    }
+
+    Api api;
+    NyxFace face{};
+
+private:
+    void* m_handle = nullptr;
+    NyxHostWindow m_host{&Ignore, nullptr};
+};
+
+const char16_t* const kText = u"L\u00fcbeck Stockholm Danzig 12";
+
+void SetGlyphRate(benchmark::State& state) {
+    state.counters["glyphs/s"] =
+        benchmark::Counter(double(state.iterations()) * std::char_traits<char16_t>::length(kText),
+                           benchmark::Counter::kIsRate);
+}
+
+// The same call again and again: all but every eighth joins the pending draw.
 void TextGlyphs(benchmark::State& state) {
-    auto library = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() /
-                   "bin" / "ddraw_dll.so";
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
+    TextScreen screen;
+    if (!screen.Loaded()) {
         state.SkipWithError("ddraw_dll.so not found");
         return;
     }
-    Api api;
-#define NYX_LOAD(ret, name, params, args)                                                          \
-    api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));
-    NYX_ENTRIES(NYX_LOAD)
-#undef NYX_LOAD
-    api.nyx_InitHardware();
-    NyxHostWindow host{&Ignore, nullptr};
-    NyxScreenParams params{1024, 768, 32, 0, 0};
-    api.nyx_SwitchActiveScreen(api.nyx_InitScreen(&host, 0, nullptr, &params));
-    api.nyx_SetRenderDest(NYX_TARGET_OFFSCREEN);
-    NyxFace face =
-        api.nyx_CreateTrueTypeFontFace(api.nyx_CreateTrueTypeFont("Arial", 0), 14, 14, 2);
-    const char16_t* text = u"L\u00fcbeck Stockholm Danzig 12";
-    size_t glyphs = std::char_traits<char16_t>::length(text);
     for (auto _ : state)
-        api.nyx_DrawTrueTypeTextUnicode(face, 100, 100, text, nullptr, 1);
-    state.counters["glyphs/s"] =
-        benchmark::Counter(double(state.iterations()) * glyphs, benchmark::Counter::kIsRate);
-    api.nyx_CleanUp();
-    api.nyx_ShotDown();
-    dlclose(handle);
+        screen.api.nyx_DrawTrueTypeTextUnicode(screen.face, 100, 100, kText, nullptr, 1);
+    SetGlyphRate(state);
 }
-BENCHMARK(TextGlyphs);
+BENCHMARK(TextGlyphs)->MeasureProcessCPUTime();
+
+// Two places 300 pixels apart, in turn: no call joins the one before it.
+void TextGlyphsEachCallDrawn(benchmark::State& state) {
+    TextScreen screen;
+    if (!screen.Loaded()) {
+        state.SkipWithError("ddraw_dll.so not found");
+        return;
+    }
+    int32_t y = 100;
+    for (auto _ : state) {
+        screen.api.nyx_DrawTrueTypeTextUnicode(screen.face, 100, y, kText, nullptr, 1);
+        y = y == 100 ? 400 : 100;
+    }
+    SetGlyphRate(state);
+}
+BENCHMARK(TextGlyphsEachCallDrawn)->MeasureProcessCPUTime();
 
 } // namespace
 

@@ -2,7 +2,7 @@
 // 640 x 480 in pixels per second against memcpy of the same bytes in the
 // same run (whole, and row by row with a row size the optimiser cannot see),
 // and GIF decoding against giflib's DGifSlurp on the same files. Targets:
-// the opaque copy at least half as fast as memcpy; GIF decoding at least as
+// the opaque copy at least 0.9 x memcpy; GIF decoding at least as
 // fast as giflib.
 #include "FramePeer.h"
 #include "GifMaker.h"

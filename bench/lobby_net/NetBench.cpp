@@ -3,11 +3,12 @@
 // the library layers handle themselves: joins of 399 clients, rooms, game
 // selections moving players between channels and games, status, away,
 // in-game actions, departures and room ends. Chat is left out: only the
-// session layer above handles it. Target: at least 2 million packets per
-// second.
-#include "net/QuillonRoomSocket.h"
+// session layer above handles it. Target: GetIt at least 10 million packets
+// per second. The rates are taken from the process's CPU time (every
+// thread's); the wall time on a busy machine also counts other programs.
 #include "log/Log.h"
 #include "net/Packets.h"
+#include "net/QuillonRoomSocket.h"
 #include "platform/PollDriver.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ void BM_GetItThroughTheHandlerChain(benchmark::State& state) {
     ::close(peer);
     ::close(listener);
 }
-BENCHMARK(BM_GetItThroughTheHandlerChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetItThroughTheHandlerChain)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The same without the socket: bytes go straight into the receive buffer.
 class DirectSession : public Session {
@@ -209,7 +210,9 @@ void BM_ReceiverThroughTheHandlerChain(benchmark::State& state) {
     if (!session.GetClients().empty())
         state.SkipWithError("the stream left clients behind");
 }
-BENCHMARK(BM_ReceiverThroughTheHandlerChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReceiverThroughTheHandlerChain)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -19,10 +19,17 @@ namespace {
 
 constexpr int kClients = 399;
 
-std::vector<std::vector<std::uint8_t>> JoinBurst() {
-    std::vector<std::vector<std::uint8_t>> burst;
+// The burst's packets back to back, as they lie in a receive buffer.
+struct Burst {
+    std::vector<std::uint8_t> bytes;
+    std::size_t packets = 0;
+};
+
+Burst JoinBurst() {
+    Burst burst;
     auto add = [&burst](const CPacket& p) {
-        burst.emplace_back(p.GetBuffer(), p.GetBuffer() + p.GetSize());
+        burst.bytes.insert(burst.bytes.end(), p.GetBuffer(), p.GetBuffer() + p.GetSize());
+        ++burst.packets;
     };
     add(CPacketCreateGame(0, 1, 0, 0, "Lobby", ""));
     for (int n = 1; n <= kClients; ++n) {
@@ -78,32 +85,36 @@ public:
     }
 };
 
-template <typename Receiver>
-void Feed(Receiver& receiver, std::vector<std::vector<std::uint8_t>> burst) {
+// Handled where they lie, as the receive path does; the handlers read the
+// packets and leave them as they are (checked after each run).
+template <typename Receiver> void Feed(Receiver& receiver, Burst& burst) {
     receiver.GetBundle().SetClientNumber(1); // as CPacketInit would, without answering
-    for (auto& bytes : burst)
-        VisitPacket(bytes.data(), [&receiver](CPacket& p) { return receiver.PacketProc(p); });
+    for (std::size_t at = 0; at < burst.bytes.size(); at += 2u + burst.bytes[at + 1])
+        VisitPacket(burst.bytes.data() + at,
+                    [&receiver](CPacket& p) { return receiver.PacketProc(p); });
 }
 
-void SetCounters(benchmark::State& state, std::size_t packets) {
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * packets));
+void SetCounters(benchmark::State& state, const Burst& burst) {
+    if (burst.bytes != JoinBurst().bytes)
+        state.SkipWithError("a handler changed the packets it was given");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * burst.packets));
     state.counters["reactions/s"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * packets), benchmark::Counter::kIsRate);
+        static_cast<double>(state.iterations() * burst.packets), benchmark::Counter::kIsRate);
 }
 
 void BM_SessionJoinBurst_NullWindow(benchmark::State& state) {
-    const auto burst = JoinBurst();
+    auto burst = JoinBurst();
     for (auto _ : state) {
         NullWindow window;
         LobbySession session(window);
         Feed(session, burst);
         benchmark::DoNotOptimize(window.calls);
     }
-    SetCounters(state, burst.size());
+    SetCounters(state, burst);
 }
 
 void BM_SessionJoinBurst_RecordingWindow(benchmark::State& state) {
-    const auto burst = JoinBurst();
+    auto burst = JoinBurst();
     for (auto _ : state) {
         RecordingLobbyWindow window;
         window.texts["ChatWelcome"] = "%s has arrived.";
@@ -111,22 +122,24 @@ void BM_SessionJoinBurst_RecordingWindow(benchmark::State& state) {
         Feed(session, burst);
         benchmark::DoNotOptimize(window.chat.size());
     }
-    SetCounters(state, burst.size());
+    SetCounters(state, burst);
 }
 
 void BM_LayersOnlyJoinBurst(benchmark::State& state) {
-    const auto burst = JoinBurst();
+    auto burst = JoinBurst();
     for (auto _ : state) {
         LayersOnly layers;
         Feed(layers, burst);
         benchmark::DoNotOptimize(layers.GetClients().size());
     }
-    SetCounters(state, burst.size());
+    SetCounters(state, burst);
 }
 
-BENCHMARK(BM_SessionJoinBurst_NullWindow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SessionJoinBurst_RecordingWindow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayersOnlyJoinBurst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionJoinBurst_NullWindow)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SessionJoinBurst_RecordingWindow)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayersOnlyJoinBurst)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
