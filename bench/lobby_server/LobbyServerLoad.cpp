@@ -17,8 +17,10 @@
 // log growth. Targets: none lost, none dropped, p99 under 50 ms, peak under
 // 64 MB, log growth under 256 KB/s.
 //
-// Usage: bench_lobby_server [--mixed] [--server PATH] [--clients N]
-//                           [--hostile N] [--rate LINES/S] [--seconds S]
+// Sweep (--sweep): the plain run over 50 to 399 clients and 50 to 400 lines
+// per second, as a table with the server's CPU per delivered line.
+//
+// Usage: bench_lobby_server --help
 #include "net/BundleReceiver.h"
 #include "net/Packets.h"
 
@@ -413,47 +415,101 @@ bool FourHundredthRefused(std::uint16_t port) {
     return refused;
 }
 
-int RunPlain(const std::string& path, int clients, double rate, double seconds) {
+// One plain run's figures.
+struct PlainRun {
+    bool started = false;
+    std::size_t clients = 0, lines = 0, expected = 0, received = 0, dropped = 0;
+    double wall = 0, cpu = 0, ownCpu = 0;
+    Latency latency{};
+    bool refused = false;
+    int exitStatus = -1;
+};
+
+PlainRun Plain(const std::string& path, int clients, double rate, double seconds) {
+    PlainRun run;
     const Server server = StartServer(
         path, {"--log", "/dev/null", "--max-per-address", "399", "--connect-burst", "399"});
     if (!server.pid)
-        return 1;
+        return run;
     Crowd crowd(server.port);
     if (!crowd.Join(clients, 399, 1)) {
         kill(server.pid, SIGKILL);
-        return 1;
+        waitpid(server.pid, nullptr, 0);
+        return run;
     }
-    const bool refused = clients == 399 && FourHundredthRefused(server.port);
+    run.started = true;
+    run.refused = clients == 399 && FourHundredthRefused(server.port);
 
-    const std::size_t lines = static_cast<std::size_t>(rate * seconds);
+    run.lines = static_cast<std::size_t>(rate * seconds);
     const double cpuStart = CpuSeconds(server.pid);
     const double ownCpuStart = CpuSeconds(0);
     const auto start = Clock::now();
-    crowd.Chat(lines, rate, nullptr);
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    const double cpu = CpuSeconds(server.pid) - cpuStart;
-    const double ownCpu = CpuSeconds(0) - ownCpuStart;
-    crowd.Drain(lines);
+    crowd.Chat(run.lines, rate, nullptr);
+    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpu = CpuSeconds(server.pid) - cpuStart;
+    run.ownCpu = CpuSeconds(0) - ownCpuStart;
+    crowd.Drain(run.lines);
 
-    const std::size_t expected = lines * crowd.all.size();
-    const std::size_t received = crowd.figures.latencyMs.size();
-    const std::size_t dropped = crowd.Dropped();
-    const Latency l = Measure(crowd.figures.latencyMs);
+    run.clients = crowd.all.size();
+    run.expected = run.lines * crowd.all.size();
+    run.received = crowd.figures.latencyMs.size();
+    run.dropped = crowd.Dropped();
+    run.latency = Measure(crowd.figures.latencyMs);
+    run.exitStatus = StopServer(server);
+    return run;
+}
+
+int RunPlain(const std::string& path, int clients, double rate, double seconds) {
+    const PlainRun run = Plain(path, clients, rate, seconds);
+    if (!run.started)
+        return 1;
+    const Latency& l = run.latency;
     std::printf("clients: %zu in the default channel, %zu disconnected during the run\n",
-                crowd.all.size(), dropped);
-    std::printf("chat lines sent: %zu in %.2f s (%.1f lines/s)\n", lines, wall, lines / wall);
-    std::printf("deliveries: %zu of %zu expected, lost: %zu\n", received, expected,
-                expected - std::min(expected, received));
+                run.clients, run.dropped);
+    std::printf("chat lines sent: %zu in %.2f s (%.1f lines/s)\n", run.lines, run.wall,
+                run.lines / run.wall);
+    std::printf("deliveries: %zu of %zu expected, lost: %zu\n", run.received, run.expected,
+                run.expected - std::min(run.expected, run.received));
     std::printf("delivery latency: p50 %.3f ms, p99 %.3f ms, max %.3f ms\n", l.p50, l.p99, l.max);
-    std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", cpu / wall, cpu, wall);
-    std::printf("load generator CPU: %.3f cores\n", ownCpu / wall);
-    std::printf("server exit status after SIGTERM: %d\n", StopServer(server));
-    const bool ok = received == expected && l.p99 < 10 && cpu < wall && dropped == 0 &&
-                    (clients != 399 || refused);
+    std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", run.cpu / run.wall, run.cpu,
+                run.wall);
+    std::printf("load generator CPU: %.3f cores\n", run.ownCpu / run.wall);
+    std::printf("server exit status after SIGTERM: %d\n", run.exitStatus);
+    const bool ok = run.received == run.expected && l.p99 < 10 && run.cpu < run.wall &&
+                    run.dropped == 0 && (clients != 399 || run.refused);
     std::printf("targets (p99 < 10 ms, none lost, server under one core, 400th refused, none "
                 "disturbed): %s\n",
                 ok ? "met" : "MISSED");
     return ok ? 0 : 1;
+}
+
+// The plain run over a grid of clients and lines per second, one fresh
+// server each, as a table (Markdown). The server's CPU per delivered line
+// is what the fan-out costs; where it stops being flat, or p99 leaves the
+// 10 ms target, is the knee.
+int RunSweep(const std::string& path, double seconds) {
+    std::printf("| clients | lines/s | deliveries/s | p50 ms | p99 ms | max ms | lost | server "
+                "cores | server µs per delivery | generator cores |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    int failures = 0;
+    for (int clients : {50, 100, 200, 399}) {
+        for (double rate : {50.0, 100.0, 200.0, 400.0}) {
+            const PlainRun run = Plain(path, clients, rate, seconds);
+            if (!run.started) {
+                std::printf("| %d | %.0f | did not start | | | | | | | |\n", clients, rate);
+                ++failures;
+                continue;
+            }
+            const double deliveries = static_cast<double>(run.received);
+            std::printf("| %d | %.0f | %.0f | %.2f | %.2f | %.1f | %zu | %.3f | %.2f | %.3f |\n",
+                        clients, rate, deliveries / run.wall, run.latency.p50, run.latency.p99,
+                        run.latency.max, run.expected - std::min(run.expected, run.received),
+                        run.cpu / run.wall, deliveries > 0 ? run.cpu * 1e6 / deliveries : 0.0,
+                        run.ownCpu / run.wall);
+            std::fflush(stdout);
+        }
+    }
+    return failures == 0 ? 0 : 1;
 }
 
 // One hostile client: it attacks as soon as it has its number, as fast as
@@ -665,22 +721,43 @@ int RunMixed(const std::string& path, int clients, int hostile, double rate, dou
 
 } // namespace
 
+const char* const kUsage =
+    "Usage: bench_lobby_server [--mixed | --sweep] [--server PATH] [--clients N]\n"
+    "                          [--hostile N] [--rate LINES/S] [--seconds S]\n"
+    "\n"
+    "  (plain)    399 clients, 200 lines/s for 10 s; p99, losses, server CPU\n"
+    "  --mixed    300 honest clients at 100 lines/s and 50 attackers for 60 s\n"
+    "  --sweep    the plain run for 50, 100, 200, 399 clients x 50, 100, 200,\n"
+    "             400 lines/s, 5 s each, as a Markdown table\n"
+    "  --server   the server to start (default: ../bin/morvex-server beside\n"
+    "             this program)\n";
+
 int main(int argc, char** argv) {
     std::string server =
         (std::filesystem::path(argv[0]).parent_path() / "../bin/morvex-server").string();
     bool mixed = false;
+    bool sweep = false;
     int clients = -1;
     int hostile = 50;
     double rate = -1;
     double seconds = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
-        if (flag == "--mixed") {
-            mixed = true;
+        if (flag == "--help" || flag == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (flag == "--mixed" || flag == "--sweep") {
+            (flag == "--mixed" ? mixed : sweep) = true;
             continue;
         }
-        if (i + 1 >= argc)
-            break;
+        const bool known = flag == "--server" || flag == "--clients" || flag == "--hostile" ||
+                           flag == "--rate" || flag == "--seconds";
+        if (!known || i + 1 >= argc) {
+            std::fprintf(stderr, "bench_lobby_server: %s %s\n%s", flag.c_str(),
+                         known ? "needs a value" : "is not an option", kUsage);
+            return 2;
+        }
         const char* value = argv[++i];
         if (flag == "--server")
             server = value;
@@ -690,9 +767,15 @@ int main(int argc, char** argv) {
             hostile = std::atoi(value);
         else if (flag == "--rate")
             rate = std::atof(value);
-        else if (flag == "--seconds")
+        else
             seconds = std::atof(value);
     }
+    if (mixed && sweep) {
+        std::fprintf(stderr, "bench_lobby_server: --mixed or --sweep, not both\n%s", kUsage);
+        return 2;
+    }
+    if (sweep)
+        return RunSweep(server, seconds < 0 ? 5 : seconds);
     if (mixed)
         return RunMixed(server, clients < 0 ? 300 : clients, hostile, rate < 0 ? 100 : rate,
                         seconds < 0 ? 60 : seconds);
