@@ -183,26 +183,24 @@ void ReadFrom(Client& client, Figures& figures) {
     Flush(client);
 }
 
+// The CPU time of every thread of a process (0: this one), user and system,
+// in nanoseconds' resolution: /proc's clock ticks (10 ms) are too coarse for
+// the seconds a run lasts.
 double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + (pid ? std::to_string(pid) : std::string("self")) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos)
+    clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
+    if (pid && clock_getcpuclockid(pid, &clock) != 0)
         return 0;
-    // Fields after the name: state is field 3; utime and stime are 14 and 15.
-    std::vector<std::string> fields;
-    std::size_t at = close + 2;
-    while (at < stat.size()) {
-        const auto space = stat.find(' ', at);
-        fields.push_back(stat.substr(at, space - at));
-        if (space == std::string::npos)
-            break;
-        at = space + 1;
-    }
-    if (fields.size() < 13)
+    timespec time{};
+    if (clock_gettime(clock, &time) != 0)
         return 0;
-    const double ticks = std::stod(fields[11]) + std::stod(fields[12]);
-    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+}
+
+// The load average over the last minute.
+double LoadAverage() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
 }
 
 double Percentile(std::vector<double>& values, double p) {
@@ -419,16 +417,21 @@ bool FourHundredthRefused(std::uint16_t port) {
 struct PlainRun {
     bool started = false;
     std::size_t clients = 0, lines = 0, expected = 0, received = 0, dropped = 0;
-    double wall = 0, cpu = 0, ownCpu = 0;
+    double wall = 0, cpu = 0, ownCpu = 0, load = 0;
     Latency latency{};
     bool refused = false;
     int exitStatus = -1;
 };
 
-PlainRun Plain(const std::string& path, int clients, double rate, double seconds) {
+// With `sweep`, the chat budget is opened (a few clients may carry many lines
+// each) and no 400th connection is tried.
+PlainRun Plain(const std::string& path, int clients, double rate, double seconds, bool sweep) {
     PlainRun run;
-    const Server server = StartServer(
-        path, {"--log", "/dev/null", "--max-per-address", "399", "--connect-burst", "399"});
+    std::vector<std::string> args{"--log", "/dev/null",       "--max-per-address",
+                                  "399",   "--connect-burst", "399"};
+    if (sweep)
+        args.insert(args.end(), {"--chat-rate", "1000", "--chat-burst", "1000"});
+    const Server server = StartServer(path, args);
     if (!server.pid)
         return run;
     Crowd crowd(server.port);
@@ -438,7 +441,7 @@ PlainRun Plain(const std::string& path, int clients, double rate, double seconds
         return run;
     }
     run.started = true;
-    run.refused = clients == 399 && FourHundredthRefused(server.port);
+    run.refused = !sweep && clients == 399 && FourHundredthRefused(server.port);
 
     run.lines = static_cast<std::size_t>(rate * seconds);
     const double cpuStart = CpuSeconds(server.pid);
@@ -448,6 +451,7 @@ PlainRun Plain(const std::string& path, int clients, double rate, double seconds
     run.wall = std::chrono::duration<double>(Clock::now() - start).count();
     run.cpu = CpuSeconds(server.pid) - cpuStart;
     run.ownCpu = CpuSeconds(0) - ownCpuStart;
+    run.load = LoadAverage();
     crowd.Drain(run.lines);
 
     run.clients = crowd.all.size();
@@ -460,7 +464,7 @@ PlainRun Plain(const std::string& path, int clients, double rate, double seconds
 }
 
 int RunPlain(const std::string& path, int clients, double rate, double seconds) {
-    const PlainRun run = Plain(path, clients, rate, seconds);
+    const PlainRun run = Plain(path, clients, rate, seconds, false);
     if (!run.started)
         return 1;
     const Latency& l = run.latency;
@@ -474,6 +478,7 @@ int RunPlain(const std::string& path, int clients, double rate, double seconds) 
     std::printf("server CPU: %.3f cores (%.2f s of CPU in %.2f s)\n", run.cpu / run.wall, run.cpu,
                 run.wall);
     std::printf("load generator CPU: %.3f cores\n", run.ownCpu / run.wall);
+    std::printf("load average (1 min) at the end: %.2f\n", run.load);
     std::printf("server exit status after SIGTERM: %d\n", run.exitStatus);
     const bool ok = run.received == run.expected && l.p99 < 10 && run.cpu < run.wall &&
                     run.dropped == 0 && (clients != 399 || run.refused);
@@ -484,28 +489,29 @@ int RunPlain(const std::string& path, int clients, double rate, double seconds) 
 }
 
 // The plain run over a grid of clients and lines per second, one fresh
-// server each, as a table (Markdown). The server's CPU per delivered line
-// is what the fan-out costs; where it stops being flat, or p99 leaves the
-// 10 ms target, is the knee.
+// server each, as a table (Markdown). The server's CPU per delivered line is
+// what the fan-out costs; where it stops falling or p99 leaves the 10 ms
+// target is the knee. Every row has the load average next to its times.
 int RunSweep(const std::string& path, double seconds) {
     std::printf("| clients | lines/s | deliveries/s | p50 ms | p99 ms | max ms | lost | server "
-                "cores | server µs per delivery | generator cores |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "cores | server µs per delivery | generator cores | load |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     int failures = 0;
     for (int clients : {50, 100, 200, 399}) {
         for (double rate : {50.0, 100.0, 200.0, 400.0}) {
-            const PlainRun run = Plain(path, clients, rate, seconds);
+            const PlainRun run = Plain(path, clients, rate, seconds, true);
             if (!run.started) {
-                std::printf("| %d | %.0f | did not start | | | | | | | |\n", clients, rate);
+                std::printf("| %d | %.0f | did not start | | | | | | | | |\n", clients, rate);
                 ++failures;
                 continue;
             }
             const double deliveries = static_cast<double>(run.received);
-            std::printf("| %d | %.0f | %.0f | %.2f | %.2f | %.1f | %zu | %.3f | %.2f | %.3f |\n",
-                        clients, rate, deliveries / run.wall, run.latency.p50, run.latency.p99,
-                        run.latency.max, run.expected - std::min(run.expected, run.received),
-                        run.cpu / run.wall, deliveries > 0 ? run.cpu * 1e6 / deliveries : 0.0,
-                        run.ownCpu / run.wall);
+            std::printf(
+                "| %d | %.0f | %.0f | %.2f | %.2f | %.1f | %zu | %.3f | %.2f | %.3f | %.1f |\n",
+                clients, rate, deliveries / run.wall, run.latency.p50, run.latency.p99,
+                run.latency.max, run.expected - std::min(run.expected, run.received),
+                run.cpu / run.wall, deliveries > 0 ? run.cpu * 1e6 / deliveries : 0.0,
+                run.ownCpu / run.wall, run.load);
             std::fflush(stdout);
         }
     }

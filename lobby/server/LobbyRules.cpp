@@ -251,9 +251,10 @@ void LobbyRules::HandleCreate(ServerClient& client, const CPacket& packet) {
     room.name = name;
     room.password = password;
     ServerRoom& stored = m_rooms.emplace(number, std::move(room)).first->second;
-    m_log.Line("client %u opened %s %u \"%s\" (type %u, max %u%s)", client.number,
-               stored.IsChannel() ? "channel" : "game", number, LogText(name).c_str(), stored.type,
-               stored.maxPlayers, password.empty() ? "" : ", password");
+    m_log.ClientLine(client.number, m_server.Now(),
+                     "client %u opened %s %u \"%s\" (type %u, max %u%s)", client.number,
+                     stored.IsChannel() ? "channel" : "game", number, LogText(name).c_str(),
+                     stored.type, stored.maxPlayers, password.empty() ? "" : ", password");
     m_server.Broadcast(CPacketCreateGame(client.number, number, stored.type, stored.maxPlayers,
                                          name.c_str(),
                                          password.empty() ? "" : kPasswordPlaceholder));
@@ -300,8 +301,8 @@ void LobbyRules::EnterRoom(ServerClient& client, ServerRoom& room, bool waiting)
         client.game = room.number;
     }
     (waiting ? room.waiting : room.players).push_back(client.number);
-    m_log.Line("client %u entered room %u%s", client.number, room.number,
-               waiting ? " (waiting list)" : "");
+    m_log.ClientLine(client.number, m_server.Now(), "client %u entered room %u%s", client.number,
+                     room.number, waiting ? " (waiting list)" : "");
     m_server.Broadcast(CPacketGameSelect(client.number, room.number, waiting ? 1 : 0, ""));
     if (oldGame && oldGame != room.number)
         LeaveRoom(client.number, oldGame);
@@ -330,7 +331,7 @@ void LobbyRules::LeaveRoom(std::uint16_t number, std::uint16_t roomNumber) {
     if (ServerClient* client = m_server.Client(number))
         UpdatePlaying(*client);
     if (room->Empty() && roomNumber != kDefaultChannel)
-        return DestroyRoom(roomNumber);
+        return DestroyRoom(roomNumber, number);
     while (!room->IsFull() && !room->waiting.empty()) {
         const std::uint16_t next = room->waiting.front();
         room->waiting.erase(room->waiting.begin());
@@ -354,8 +355,10 @@ void LobbyRules::UpdatePlaying(ServerClient& client) {
     m_server.Broadcast(CPacketAway(client.number, away));
 }
 
-void LobbyRules::DestroyRoom(std::uint16_t number) {
-    m_log.Line("room %u closed", number);
+// The line counts as one of the request of the client whose leaving closed
+// the room, so churning rooms folds like any other request.
+void LobbyRules::DestroyRoom(std::uint16_t number, std::uint16_t leaver) {
+    m_log.ClientLine(leaver, m_server.Now(), "room %u closed", number);
     m_rooms.erase(number);
     m_numbers.Release(number);
     m_server.Broadcast(CPacketDestroyGame(number));

@@ -50,7 +50,7 @@ private:
     void LeaveGame(ServerClient& client);
     void LeaveRoom(std::uint16_t client, std::uint16_t room);
     void UpdatePlaying(ServerClient& client);
-    void DestroyRoom(std::uint16_t number);
+    void DestroyRoom(std::uint16_t number, std::uint16_t leaver);
     void SendGameInfo(ServerClient& to, const ServerRoom& room);
     void SendToRoom(const ServerRoom& room, const CPacket& packet);
 

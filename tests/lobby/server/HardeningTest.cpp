@@ -5,6 +5,7 @@
 #include "TempDir.h"
 #include "TestData.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -176,4 +177,33 @@ TEST(Hardening, ReconnectingIsPacedPerAddress) {
     EXPECT_NE(h.Connect("10.0.0.7"), 0);
     EXPECT_EQ(h.Connect("10.0.0.7"), 0);
     EXPECT_NE(h.Connect("10.0.0.9"), 0); // other addresses are not affected
+}
+
+// Opening, entering and closing rooms as fast as the budget allows writes
+// one line of each kind a second, like every other request of a client.
+TEST(Hardening, RoomChurnIsFoldedInTheLog) {
+    ServerOptions options;
+    options.changeBurst = 100;
+    LobbyHarness h(options);
+    const auto alice = h.Login("alice");
+    const auto bob = h.Login("bob");
+    auto count = [&h](const std::string& part) {
+        return std::count_if(h.lines.begin(), h.lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    for (int i = 0; i < 5; ++i) {
+        h.Send(alice, CPacketCreateGame(alice, 0, 3, 2, "churn", ""));
+        h.Send(alice, CPacketGameSelect(alice, 1, 0, "")); // back: the game closes
+    }
+    EXPECT_EQ(count("client 1 opened game"), 1);
+    EXPECT_EQ(count("client 1 entered room"), 1);
+    EXPECT_EQ(count("closed"), 1);
+    h.Advance(1s);
+    EXPECT_EQ(count("more in the last second"), 3);
+    EXPECT_TRUE(h.Logged("client 1 opened game 6 \"churn\" (type 3, max 2) \u2026 and 4 more"));
+    EXPECT_TRUE(h.Logged("room 6 closed \u2026 and 4 more"));
+    // Another client's lines are its own.
+    h.Send(bob, CPacketCreateGame(bob, 0, 3, 2, "bob", ""));
+    EXPECT_EQ(count("client 2 opened game"), 1);
 }
