@@ -1,7 +1,7 @@
 // Two lobby programs, each a process of its own on its own data folder, a
-// server on loopback and the demo game: what two players do, from login to
-// the reconnect after the server restarted, driven through the programs'
-// test control.
+// server on loopback and the demo game: what two players do, driven through
+// the programs' test control. Each case starts from a fresh server and two
+// fresh programs, so one case's failure hides nothing of the others.
 #include "MorvexProgram.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
@@ -134,7 +134,19 @@ protected:
         EXPECT_EQ(p.WaitExit(), 0);
     }
 
+    // Both log in and see each other in their player lists.
+    void LogInBoth() {
+        LogIn(*anna, "Anna");
+        LogIn(*ben, "Ben");
+        ASSERT_TRUE(WaitUntil([&] {
+            benNumber = anna->Row("playerlist", "Ben");
+            annaNumber = ben->Row("playerlist", "Anna");
+            return benNumber != 0 && annaNumber != 0;
+        })) << "the players do not see each other";
+    }
+
     testsupport::TempDir dir;
+    int annaNumber = 0, benNumber = 0;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<ChildProcess> restarted;
     std::uint16_t port = 0;
@@ -142,16 +154,8 @@ protected:
     std::unique_ptr<MorvexProgram> anna, ben;
 };
 
-TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
-    // Both log in and see each other.
-    LogIn(*anna, "Anna");
-    LogIn(*ben, "Ben");
-    int annaNumber = 0, benNumber = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        benNumber = anna->Row("playerlist", "Ben");
-        annaNumber = ben->Row("playerlist", "Anna");
-        return benNumber != 0 && annaNumber != 0;
-    })) << "the players do not see each other";
+TEST_F(LobbyEndToEnd, TwoPlayersChatWhisperAndIgnore) {
+    ASSERT_NO_FATAL_FAILURE(LogInBoth());
     EXPECT_TRUE(anna->HasChat(DemoText("ChatWelcome").replace(0, 2, "Ben"), 2));
 
     // Chat: a line, an emote, and a "/" line that is not sent at all. Each
@@ -211,6 +215,15 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     ASSERT_TRUE(WaitUntil([&] { return anna->HasChat("quiet here", 0); }));
     EXPECT_FALSE(anna->HasChat("can you hear me")) << "an ignored player's line is dropped";
     EXPECT_TRUE(WaitUntil([&] { return ben->HasChat("quiet here", 0); }));
+
+    // Leaving asks first; the ignore list is kept in the local file.
+    LeaveWithTheCloseQuestion(*anna);
+    EXPECT_NE(testsupport::ReadText(anna->Data() / "local.inf").find("\"Ben\""), std::string::npos)
+        << testsupport::ReadText(anna->Data() / "local.inf");
+}
+
+TEST_F(LobbyEndToEnd, AProtectedChannelAndAGameBothPlayAndLeave) {
+    ASSERT_NO_FATAL_FAILURE(LogInBoth());
 
     // A protected channel: a wrong password is refused, the right one lets Ben in.
     ASSERT_TRUE(anna->Do("click newchannel"));
@@ -302,6 +315,10 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
     // Nobody plays any more, in either list.
     EXPECT_EQ(PlayerShown(*ben, annaNumber, annaPlain), "Anna");
     EXPECT_EQ(PlayerShown(*anna, benNumber, benPlain), "Ben");
+}
+
+TEST_F(LobbyEndToEnd, TheServerRestartsBothReconnectThenLeave) {
+    ASSERT_NO_FATAL_FAILURE(LogInBoth());
 
     // The server goes away and comes back on its port: both programs ask,
     // and connect again when told to.
@@ -330,10 +347,8 @@ TEST_F(LobbyEndToEnd, TwoPlayersChatOpenAChannelAndAGamePlayItAndReconnect) {
         EXPECT_TRUE(p->Rows("gamelist").isEmpty());
     }
 
-    // Leaving asks first; the ignore list is kept in the local file.
+    // Leaving asks first.
     LeaveWithTheCloseQuestion(*anna);
-    EXPECT_NE(testsupport::ReadText(anna->Data() / "local.inf").find("\"Ben\""), std::string::npos)
-        << testsupport::ReadText(anna->Data() / "local.inf");
     // Refusing to connect again ends the program without the close question.
     ASSERT_EQ(restarted->Stop(SIGTERM), 0);
     ASSERT_FALSE(ben->AwaitWindow("QMessageBox").isEmpty()) << "no reconnect question";
