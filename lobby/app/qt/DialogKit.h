@@ -53,14 +53,14 @@ protected:
     // hidden until then and kept from then on; each dialog puts it above
     // its buttons.
     QLabel* hint();
+    // Says in the hint line that `character` cannot be taken.
+    void refused(char32_t character);
     // Wide enough for the caption too, so the window manager need not cut it.
     void showEvent(QShowEvent* event) override;
 
     const DialogContext& m_context;
 
 private:
-    void refused(char32_t character);
-
     int m_id;
     QPushButton* m_ok = nullptr;
     QLabel* m_hint = nullptr;

@@ -1,5 +1,6 @@
 #include "app/qt/RoomDialogs.h"
 
+#include "app/dispatch/DialogRules.h"
 #include "app/qt/QtText.h"
 #include "app/session/FillText.h"
 
@@ -9,6 +10,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -70,8 +73,41 @@ PrivateMessageDialog::PrivateMessageDialog(const DialogContext& context,
     form->addRow(named(new QLabel(context.tr("PrivateMessageText")), 1046), m_message);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    layout->addWidget(hint());
     layout->addWidget(okCancel());
+    connect(m_message, &QTextEdit::textChanged, this, &PrivateMessageDialog::dropUnsendable);
     m_message->setFocus();
+}
+
+void PrivateMessageDialog::dropUnsendable() {
+    const QString text = m_message->toPlainText();
+    if (!dialogs::refusedCharacter(text.toStdU16String(), true))
+        return;
+    const int cursor = m_message->textCursor().position();
+    QString kept;
+    int keptBeforeCursor = 0;
+    std::optional<char32_t> first;
+    for (int i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character.
+        const int length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString one = text.mid(i, length);
+        const std::optional<char32_t> refused =
+            dialogs::refusedCharacter(one.toStdU16String(), true);
+        if (!refused) {
+            kept += one;
+            if (i < cursor)
+                keptBeforeCursor += length;
+        } else if (!first) {
+            first = refused;
+        }
+        i += length - 1;
+    }
+    const QSignalBlocker block(m_message);
+    m_message->setPlainText(kept);
+    QTextCursor at = m_message->textCursor();
+    at.setPosition(keptBeforeCursor);
+    m_message->setTextCursor(at);
+    refused(*first);
 }
 
 void PrivateMessageDialog::accept() {

@@ -55,6 +55,9 @@ public:
     void accept() override;
 
 private:
+    // Takes out what the lobby cannot send, as it is typed or pasted.
+    void dropUnsendable();
+
     QTextEdit* m_message;
     std::string m_messageText;
 };

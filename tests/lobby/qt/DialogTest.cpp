@@ -238,6 +238,21 @@ TEST_F(DialogTest, PasswordOkDoesNothingOnceTheRoomIsGone) {
     EXPECT_EQ(dialog.password(), "pw");
 }
 
+// A private message takes only what the lobby can send, as it is typed.
+TEST_F(DialogTest, PrivateMessageRefusesCharactersTheLobbyCannotSend) {
+    PrivateMessageDialog dialog(context, "Ben");
+    dialog.show();
+    auto* message = Control<QTextEdit>(dialog, "107_1019");
+    Type(message, QString::fromUtf8("\xC5\x81\xC3\xB3"
+                                    "d\xC5\xBA!"));
+    EXPECT_EQ(message->toPlainText(), QString::fromUtf8("\xC3\xB3"
+                                                        "d!"));
+    EXPECT_TRUE(Control<QLabel>(dialog, "107_hint")->isVisible());
+    dialog.accept();
+    EXPECT_EQ(dialog.message(), "\xF3"
+                                "d!");
+}
+
 TEST_F(DialogTest, PrivateMessageShowsTheRecipientAndKeeps257Characters) {
     PrivateMessageDialog dialog(context, "Ben");
     EXPECT_EQ(Control<QLabel>(dialog, "107_1018")->text(), "Ben");
