@@ -209,9 +209,24 @@ void SortedList::paint(CNUVWinGPage& page) {
     paintChildren(page);
 }
 
+PageRect SortedList::rowRect(int number) const {
+    if (number == 0)
+        return {};
+    const std::vector<int> order = displayOrder();
+    const auto at = std::find(order.begin(), order.end(), number);
+    const int row = static_cast<int>(at - order.begin()) - (m_bar ? m_bar->position() : 0);
+    const int top = absY() + m_headerHeight + row * kRowHeight;
+    if (at == order.end() || row < 0 || top + kRowHeight > absY() + height())
+        return {};
+    return {absX(), top, absX() + width() - 1, top + kRowHeight - 1};
+}
+
 void SortedList::setHovered(int number) {
-    if (number != m_hovered)
-        invalidate();
+    if (number == m_hovered)
+        return;
+    // Only the two rows change, each within its own rectangle.
+    context().invalidate(rowRect(m_hovered));
+    context().invalidate(rowRect(number));
     m_hovered = number;
 }
 
@@ -240,8 +255,10 @@ bool SortedList::mouse(const MouseInput& input) {
                      now - m_lastClickTick < kDoubleClickMs;
         ctx.queueEvent(
             {twice ? ElementEvent::DoubleClick : ElementEvent::Selection, this, m_hovered});
-        if (m_selected != m_hovered)
-            invalidate();
+        if (m_selected != m_hovered) {
+            context().invalidate(rowRect(m_selected));
+            context().invalidate(rowRect(m_hovered));
+        }
         m_selected = m_hovered;
         m_lastClickItem = m_hovered;
         m_lastClickTick = now;

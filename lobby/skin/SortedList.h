@@ -67,6 +67,8 @@ public:
 private:
     void layoutColumns();
     void setHovered(int number);
+    // Where an item's row is drawn; empty when it is scrolled out of sight.
+    PageRect rowRect(int number) const;
     void rebuild();
     std::string sortKey(const Row& row) const;
     void paintRow(CNUVWinGPage& page, int number, const Row& row, int y);
