@@ -252,8 +252,12 @@ void runFixedStep(benchmark::State& state, int serial, Change change) {
     fill(skin);
     shell->draw();
     QCoreApplication::sendPostedEvents();
-    const Element* button = skin.findElement("Main")->findChild("newchannel");
-    const int hoverX = button->absX() + 5, hoverY = button->absY() + 5;
+    // The hover moves between two rows of the player list. (Over a button it
+    // would also show and hide the tooltip window and change the cursor's
+    // shape every step: window system work, not drawing.)
+    const SortedList* players = skin.list("playerlist");
+    const int hoverX = players->absX() + 20;
+    const int rowY = players->absY() + players->headerHeight() + SortedList::kRowHeight / 2;
     InputLine* input = skin.inputLine("eingabe");
     InfoPanel* info = skin.infoPanel("gameinfo");
     skin.showGameInfo("");
@@ -267,8 +271,10 @@ void runFixedStep(benchmark::State& state, int serial, Change change) {
             input->typeChar(odd ? 'x' : 8);
         if (change == Change::AnimationFrame)
             info->advance(frameClock += 1000); // the next frame is due
-        skin.hitTest(change == Change::Hover && odd ? hoverX : 320,
-                     change == Change::Hover && odd ? hoverY : 240, 0, 0);
+        if (change == Change::Hover)
+            skin.hitTest(hoverX, rowY + (odd ? SortedList::kRowHeight : 0), 0, 0);
+        else
+            skin.hitTest(320, 240, 0, 0);
         shell->draw();
         QCoreApplication::sendPostedEvents();
         syncWithServer();
