@@ -1,6 +1,5 @@
 #include "LobbyRules.h"
 
-#include "LobbyServer.h"
 #include "ServerLimits.h"
 #include "net/Limits.h"
 #include "net/Packets.h"
@@ -23,7 +22,7 @@ bool IsCountAction(std::uint8_t type) {
 
 } // namespace
 
-LobbyRules::LobbyRules(LobbyServer& server, const ServerOptions& options, ServerLog& log)
+LobbyRules::LobbyRules(RulesOutput& server, const ServerOptions& options, ServerLog& log)
     : m_server(server), m_options(options), m_log(log) {
     ServerRoom lobby;
     lobby.number = kDefaultChannel;

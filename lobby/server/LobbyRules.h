@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RoomNumbers.h"
+#include "RulesOutput.h"
 #include "ServerLimits.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
@@ -11,15 +12,14 @@
 #include <string>
 
 class CPacket;
-class LobbyServer;
 
 // The lobby's rules: names, chat, rooms and their memberships, actions and
 // game information. Packets reach it checked (valid, from their own sender,
-// after identification); what it sends goes through the connections, which
-// bound every client's output.
+// after identification); what it sends goes through RulesOutput, the
+// connections, which bound every client's output.
 class LobbyRules {
 public:
-    LobbyRules(LobbyServer& server, const ServerOptions& options, ServerLog& log);
+    LobbyRules(RulesOutput& server, const ServerOptions& options, ServerLog& log);
 
     // A client's CPacketID: a name that is free makes it a member of the lobby.
     void Identify(ServerClient& client, const CPacket& packet);
@@ -56,7 +56,7 @@ private:
 
     ServerRoom* Room(std::uint16_t number);
 
-    LobbyServer& m_server;
+    RulesOutput& m_server;
     const ServerOptions& m_options;
     ServerLog& m_log;
     std::map<std::uint16_t, ServerRoom> m_rooms;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LobbyRules.h"
+#include "RulesOutput.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerRecords.h"
@@ -24,10 +25,8 @@ class CPacket;
 // and closes; LobbyRules holds the lobby itself. The transport (EpollServer
 // in the program, the tests and the fuzz target directly) asks after every
 // call which clients have output to write and which connections to close.
-class LobbyServer {
+class LobbyServer final : public RulesOutput {
 public:
-    using Clock = std::chrono::steady_clock;
-
     LobbyServer(const ServerOptions& options, ServerLog& log);
     ~LobbyServer();
     LobbyServer(const LobbyServer&) = delete;
@@ -86,18 +85,14 @@ public:
     const ServerClient* FindClient(std::uint16_t number) const;
     const ServerRoom* FindRoom(std::uint16_t number) const { return m_rules.FindRoom(number); }
 
-    // --- for the rules ---------------------------------------------------------
-    ServerClient* Client(std::uint16_t number);
-    void ForEachActive(const std::function<void(ServerClient&)>& visit);
-    // Queues a packet; a client whose output passes its limit is dropped.
-    void Send(ServerClient& to, const CPacket& packet);
-    // To every identified client.
-    void Broadcast(const CPacket& packet);
-    void Tell(ServerClient& to, const char* text);
-    // Drops a connection at the end of the current call.
-    void Drop(std::uint16_t number, const std::string& why);
-    bool IsDropped(std::uint16_t number) const { return m_marked[number]; }
-    Clock::time_point Now() const { return m_now; }
+    // --- RulesOutput ---------------------------------------------------------------
+    ServerClient* Client(std::uint16_t number) override;
+    void ForEachActive(const std::function<void(ServerClient&)>& visit) override;
+    void Send(ServerClient& to, const CPacket& packet) override;
+    void Broadcast(const CPacket& packet) override;
+    void Tell(ServerClient& to, const char* text) override;
+    void Drop(std::uint16_t number, const std::string& why) override;
+    Clock::time_point Now() const override { return m_now; }
 
 private:
     struct Connection;
