@@ -1,6 +1,8 @@
 #include "MapValidator.h"
 
 #include "Budgets.h"
+#include "CodePage.h"
+#include "EditorStrings.h"
 
 #include <array>
 #include <cstdarg>
@@ -10,12 +12,13 @@ namespace {
 
 class Lines {
 public:
-    explicit Lines(ValidationLanguage language) : german(language == ValidationLanguage::German) {}
-    // Picks the line's form; both are checked as formats by the compiler.
+    Lines(const MapState& map, ValidationLanguage language)
+        : german(language == ValidationLanguage::German), m_map(map) {}
+    // The editor's form names towns, goods and types as the user sees them.
     const bool german;
 
     __attribute__((format(printf, 2, 3))) void Add(const char* format, ...) {
-        char line[256];
+        char line[512];
         va_list args;
         va_start(args, format);
         std::vsnprintf(line, sizeof line, format, args);
@@ -24,33 +27,57 @@ public:
     }
     std::vector<std::string> Take() { return std::move(m_lines); }
 
+    // UTF-8 names from the string table and the map, in the editor's code
+    // page there.
+    std::string Town(int t) const {
+        return "Platz " + std::to_string(t) + " (" + Utf8(m_map.m_strName[t]) + ")";
+    }
+    std::string Good(int g) const { return Named("g_pszNamenWaaren", g, "Ware "); }
+    std::string Type(int type) const { return Named("g_cstrStadtTyp", type, "Typ "); }
+
 private:
+    static std::string Utf8(std::string_view text) {
+        return CodePageToUtf8(text, static_cast<unsigned>(g_CodePageApp));
+    }
+    static std::string Named(const char* key, int index, const char* fallback) {
+        const std::string_view name = index >= 0 ? EditorString(key, index) : std::string_view();
+        return name.empty() ? fallback + std::to_string(index) : Utf8(name);
+    }
+
+    const MapState& m_map;
     std::vector<std::string> m_lines;
 };
 
 void CheckTowns(const MapState& map, Lines& out) {
-    const bool de = out.german;
     for (int t = 0; t < kMaxTowns; ++t) {
         const int type = map.m_ucType[t];
         const bool typed = type < 3;
-        if (map.m_ucInSystem[t] && !typed)
-            out.Add(de ? "Stadttyp: Platz %d ist im System und hat den Typ %d"
-                       : "town type: slot %d is in the system with type %d",
-                    t, type);
-        if (!map.m_ucInSystem[t] && type != NoType)
-            out.Add(de ? "Stadttyp: Platz %d ist nicht im System, hat aber den Typ %d"
-                       : "town type: slot %d is outside the system with type %d",
-                    t, type);
+        if (map.m_ucInSystem[t] && !typed) {
+            if (out.german)
+                out.Add("Stadttyp: %s ist im System ohne gültigen Typ (%d)", out.Town(t).c_str(),
+                        type);
+            else
+                out.Add("town type: slot %d is in the system with type %d", t, type);
+        }
+        if (!map.m_ucInSystem[t] && type != NoType) {
+            if (out.german)
+                out.Add("Stadttyp: %s ist nicht im System, hat aber einen Typ (%d)",
+                        out.Town(t).c_str(), type);
+            else
+                out.Add("town type: slot %d is outside the system with type %d", t, type);
+        }
         if (!map.m_ucInSystem[t] &&
-            (CountFlags(map.m_ucEffective[t]) > 0 || CountFlags(map.m_ucNormal[t]) > 0))
-            out.Add(de ? "Produktionen: Platz %d ist nicht im System, hat aber Produktionen"
-                       : "productions: slot %d is outside the system and has productions",
-                    t);
+            (CountFlags(map.m_ucEffective[t]) > 0 || CountFlags(map.m_ucNormal[t]) > 0)) {
+            if (out.german)
+                out.Add("Produktionen: %s ist nicht im System, hat aber Produktionen",
+                        out.Town(t).c_str());
+            else
+                out.Add("productions: slot %d is outside the system and has productions", t);
+        }
     }
 }
 
 void CheckTypeCounts(const MapState& map, Lines& out) {
-    const bool de = out.german;
     std::array<int, 3> actual{};
     for (int t = 0; t < kMaxTowns; ++t)
         if (map.m_ucInSystem[t] && map.m_ucType[t] < 3)
@@ -58,73 +85,92 @@ void CheckTypeCounts(const MapState& map, Lines& out) {
     int sum = 0;
     for (int type = 0; type < 3; ++type) {
         sum += map.m_ucTypeCount[type];
-        if (actual[type] != map.m_ucTypeCount[type])
-            out.Add(de ? "Typenzahl: Typ %d ist %d-mal gezählt, %d Städte im System haben ihn"
-                       : "type count: type %d is counted %d times, %d towns in the system have it",
-                    type, map.m_ucTypeCount[type], actual[type]);
+        if (actual[type] == map.m_ucTypeCount[type])
+            continue;
+        if (out.german)
+            out.Add("Typenzahl: %s ist %d-mal gezählt, %d Städte im System haben den Typ",
+                    out.Type(type).c_str(), map.m_ucTypeCount[type], actual[type]);
+        else
+            out.Add("type count: type %d is counted %d times, %d towns in the system have it", type,
+                    map.m_ucTypeCount[type], actual[type]);
     }
     if (sum > map.m_ucTownCount)
-        out.Add(de ? "Städteanzahl: %d Städte im System, mehr als die Städteanzahl %d"
-                   : "town count: %d towns in the system, above the town count %d",
+        out.Add(out.german ? "Städteanzahl: %d Städte im System, mehr als die Städteanzahl %d"
+                           : "town count: %d towns in the system, above the town count %d",
                 sum, map.m_ucTownCount);
     if (map.m_ucTownCount > kMaxTowns)
-        out.Add(de ? "Städteanzahl: %d ist mehr als %d" : "town count: %d is above %d",
+        out.Add(out.german ? "Städteanzahl: %d ist mehr als %d" : "town count: %d is above %d",
                 map.m_ucTownCount, kMaxTowns);
     const std::array<int, 3> limits = {kMaxHansestaedte, kMaxHansekontore,
                                        MaxHansefaktoreien(map.m_ucTownCount)};
-    for (int type = 0; type < 3; ++type)
-        if (actual[type] > limits[type])
-            out.Add(de ? "Typgrenze: %d Städte vom Typ %d im System, höchstens %d"
-                       : "type limit: %d towns of type %d in the system, at most %d",
-                    actual[type], type, limits[type]);
+    for (int type = 0; type < 3; ++type) {
+        if (actual[type] <= limits[type])
+            continue;
+        if (out.german)
+            out.Add("Typgrenze: %d Städte vom Typ %s im System, höchstens %d", actual[type],
+                    out.Type(type).c_str(), limits[type]);
+        else
+            out.Add("type limit: %d towns of type %d in the system, at most %d", actual[type], type,
+                    limits[type]);
+    }
+}
+
+void CheckBudget(Lines& out, int g, bool effective, int left, int handedOut, int budget) {
+    if (left + handedOut == budget)
+        return;
+    if (out.german)
+        out.Add("Budget: %s %s: %d frei + %d vergeben, Budget %d", out.Good(g).c_str(),
+                effective ? "effektiv" : "normal", left, handedOut, budget);
+    else
+        out.Add("budget: good %d %s: %d left + %d handed out, budget %d", g,
+                effective ? "effective" : "normal", left, handedOut, budget);
 }
 
 void CheckBudgets(const MapState& map, Lines& out) {
-    const bool de = out.german;
     for (int g = 0; g < kGoodCount; ++g) {
         int effective = 0, normal = 0;
         for (int t = 0; t < kMaxTowns; ++t) {
             effective += map.m_ucEffective[t][g] != 0;
             normal += map.m_ucNormal[t][g] != 0;
         }
-        const int effectiveBudget = EffectiveBudget(map.m_ucTownCount, g);
-        const int normalBudget = NormalBudget(map.m_ucTownCount, g);
-        if (map.m_ucEffectiveLeft[g] + effective != effectiveBudget)
-            out.Add(de ? "Budget: Ware %d effektiv: %d frei + %d vergeben, Budget %d"
-                       : "budget: good %d effective: %d left + %d handed out, budget %d",
-                    g, map.m_ucEffectiveLeft[g], effective, effectiveBudget);
-        if (map.m_ucNormalLeft[g] + normal != normalBudget)
-            out.Add(de ? "Budget: Ware %d normal: %d frei + %d vergeben, Budget %d"
-                       : "budget: good %d normal: %d left + %d handed out, budget %d",
-                    g, map.m_ucNormalLeft[g], normal, normalBudget);
+        CheckBudget(out, g, true, map.m_ucEffectiveLeft[g], effective,
+                    EffectiveBudget(map.m_ucTownCount, g));
+        CheckBudget(out, g, false, map.m_ucNormalLeft[g], normal,
+                    NormalBudget(map.m_ucTownCount, g));
     }
 }
 
+void CheckProductionLimit(Lines& out, int t, bool effective, int count) {
+    if (count <= kMaxProductionsPerKind)
+        return;
+    if (out.german)
+        out.Add("Produktionsgrenze: %s hat %d %s Produktionen, höchstens %d", out.Town(t).c_str(),
+                count, effective ? "effektive" : "normale", kMaxProductionsPerKind);
+    else
+        out.Add("production limit: slot %d has %d %s productions, at most %d", t, count,
+                effective ? "effective" : "normal", kMaxProductionsPerKind);
+}
+
 void CheckProductions(const MapState& map, Lines& out) {
-    const bool de = out.german;
     for (int t = 0; t < kMaxTowns; ++t) {
-        for (int g = 0; g < kGoodCount; ++g)
-            if (map.m_ucEffective[t][g] && map.m_ucNormal[t][g])
-                out.Add(de ? "Beide Arten: Platz %d erzeugt Ware %d effektiv und normal"
-                           : "both kinds: slot %d produces good %d effective and normal",
-                        t, g);
-        const int effective = CountFlags(map.m_ucEffective[t]);
-        const int normal = CountFlags(map.m_ucNormal[t]);
-        if (effective > kMaxProductionsPerKind)
-            out.Add(de ? "Produktionsgrenze: Platz %d hat %d effektive Produktionen, höchstens %d"
-                       : "production limit: slot %d has %d effective productions, at most %d",
-                    t, effective, kMaxProductionsPerKind);
-        if (normal > kMaxProductionsPerKind)
-            out.Add(de ? "Produktionsgrenze: Platz %d hat %d normale Produktionen, höchstens %d"
-                       : "production limit: slot %d has %d normal productions, at most %d",
-                    t, normal, kMaxProductionsPerKind);
+        for (int g = 0; g < kGoodCount; ++g) {
+            if (!map.m_ucEffective[t][g] || !map.m_ucNormal[t][g])
+                continue;
+            if (out.german)
+                out.Add("Beide Arten: %s erzeugt %s effektiv und normal", out.Town(t).c_str(),
+                        out.Good(g).c_str());
+            else
+                out.Add("both kinds: slot %d produces good %d effective and normal", t, g);
+        }
+        CheckProductionLimit(out, t, true, CountFlags(map.m_ucEffective[t]));
+        CheckProductionLimit(out, t, false, CountFlags(map.m_ucNormal[t]));
     }
 }
 
 } // namespace
 
 std::vector<std::string> ValidateMap(const MapState& map, ValidationLanguage language) {
-    Lines out(language);
+    Lines out(map, language);
     CheckTowns(map, out);
     CheckTypeCounts(map, out);
     CheckBudgets(map, out);

@@ -532,7 +532,7 @@ TEST_F(PendingEditsTest, ExportAndSaveRefuseAMapThatBreaksARule) {
         dialogs.saveAnswer = File(id == cmd::Export ? "kaputt.gmf" : "kaputt.tsd");
         Action(id)->trigger();
         ASSERT_EQ(prompter.shown.size(), 1u) << id;
-        EXPECT_NE(prompter.shown[0].text.find("Budget: Ware 0 effektiv"), std::string::npos)
+        EXPECT_NE(prompter.shown[0].text.find("Budget: Getreide effektiv"), std::string::npos)
             << prompter.shown[0].text;
         EXPECT_FALSE(std::filesystem::exists(temp / dialogs.saveAnswer.toStdString())) << id;
     }
