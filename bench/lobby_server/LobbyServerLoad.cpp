@@ -657,11 +657,14 @@ private:
     std::vector<Hostile> m_all;
 };
 
-int RunMixed(const std::string& path, int clients, int hostile, double rate, double seconds) {
+int RunMixed(const std::string& path, int clients, int hostile, double rate, double seconds,
+             const std::vector<std::string>& serverArgs) {
     const std::string log =
         (std::filesystem::temp_directory_path() / ("morvex-bench-log-" + std::to_string(getpid())))
             .string();
-    const Server server = StartServer(path, {"--log", log, "--log-size", "1073741824"});
+    std::vector<std::string> args{"--log", log, "--log-size", "1073741824"};
+    args.insert(args.end(), serverArgs.begin(), serverArgs.end());
+    const Server server = StartServer(path, args);
     if (!server.pid)
         return 1;
     Crowd crowd(server.port);
@@ -736,7 +739,9 @@ const char* const kUsage =
     "  --sweep    the plain run for 50, 100, 200, 399 clients x 50, 100, 200,\n"
     "             400 lines/s, 5 s each, as a Markdown table\n"
     "  --server   the server to start (default: ../bin/morvex-server beside\n"
-    "             this program)\n";
+    "             this program)\n"
+    "  -- ARGS    (after the options, --mixed only) further server options,\n"
+    "             e.g. -- --connect-rate 1000 --connect-burst 1000\n";
 
 int main(int argc, char** argv) {
     std::string server =
@@ -747,8 +752,13 @@ int main(int argc, char** argv) {
     int hostile = 50;
     double rate = -1;
     double seconds = -1;
+    std::vector<std::string> serverArgs;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--") {
+            serverArgs.assign(argv + i + 1, argv + argc);
+            break;
+        }
         if (flag == "--help" || flag == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -784,7 +794,7 @@ int main(int argc, char** argv) {
         return RunSweep(server, seconds < 0 ? 5 : seconds);
     if (mixed)
         return RunMixed(server, clients < 0 ? 300 : clients, hostile, rate < 0 ? 100 : rate,
-                        seconds < 0 ? 60 : seconds);
+                        seconds < 0 ? 60 : seconds, serverArgs);
     return RunPlain(server, clients < 0 ? 399 : clients, rate < 0 ? 200 : rate,
                     seconds < 0 ? 10 : seconds);
 }
