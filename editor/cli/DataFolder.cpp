@@ -44,7 +44,7 @@ bool DataFolder::Open(const std::optional<std::string>& dir, std::string& error)
     LoadEditorStrings(strings);
     // A missing archive is not an error: the tables may lie on disk, and the
     // editor goes on silently as well.
-    m_archiveName = ReadEditorStringsKey(strings, "g_archiveName", "vdarch0.cpr");
+    m_archiveName = GameArchiveName(m_path);
     m_archive = arc_CreateContainerEx("nyx2d", 1);
     if (std::filesystem::is_regular_file(strings, failure))
         m_found |= kStrings;

@@ -19,9 +19,7 @@ OffscreenGraphics::Start(std::string& error, Prompter* prompter,
         error = "the graphics library \"" + settings.libraryFile + "\" cannot be started";
         return nullptr;
     }
-    std::string archive =
-        ReadEditorStringsKey(dataFolder / "strings.dat", "g_archiveName", "vdarch0.cpr");
-    nyx2d_Open2DArchive((dataFolder / archive).c_str());
+    nyx2d_Open2DArchive((dataFolder / GameArchiveName(dataFolder)).c_str());
     nyx_SetCodePage(static_cast<unsigned>(g_CodePageApp));
     for (int i = 0; i < kEditorFontCount; ++i)
         g_clFont[i].LoadFromINI(kFontTable, i);

@@ -173,3 +173,7 @@ std::string ReadEditorStringsKey(const std::filesystem::path& file, std::string_
         value.resize(maxChars);
     return value;
 }
+
+std::string GameArchiveName(const std::filesystem::path& folder) {
+    return ReadEditorStringsKey(folder / "strings.dat", "g_archiveName", "vdarch0.cpr");
+}

@@ -57,3 +57,8 @@ extern int g_CodePageApp;
 // an empty value reads as "".
 std::string ReadEditorStringsKey(const std::filesystem::path& file, std::string_view key,
                                  std::string_view fallback, std::size_t maxChars = 799);
+
+// The file name of the game archive in the game folder `folder`, as its
+// strings file names it ("g_archiveName", 799 bytes at most), else
+// "vdarch0.cpr".
+std::string GameArchiveName(const std::filesystem::path& folder);

@@ -68,9 +68,7 @@ std::unique_ptr<CMainFrame> CMainFrame::Create(const FrameServices& services, st
     frame->CreateToolBar();
     if (!frame->StartGraphics(error))
         return nullptr;
-    const std::string archive =
-        ReadEditorStringsKey(services.dataFolder / "strings.dat", "g_archiveName", "vdarch0.cpr");
-    nyx2d_Open2DArchive((services.dataFolder / archive).c_str());
+    nyx2d_Open2DArchive((services.dataFolder / GameArchiveName(services.dataFolder)).c_str());
     frame->m_towns = ReadTownRecords();
     frame->m_pictures = TownPictureList::Read();
     SeedProgramRandom();

@@ -11,8 +11,7 @@ std::vector<std::string> MissingGameData(const std::filesystem::path& folder) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(strings, error))
         missing.push_back("strings.dat");
-    // The frame reads the archive's name the same way at its start.
-    const std::string archive = ReadEditorStringsKey(strings, "g_archiveName", "vdarch0.cpr");
+    const std::string archive = GameArchiveName(folder);
     const ArcContainer probe = arc_CreateContainerEx("game folder check", 0);
     if (!arc_AppendArchive(probe, (folder / archive).c_str()))
         missing.push_back(archive);
