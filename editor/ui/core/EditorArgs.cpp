@@ -10,7 +10,7 @@ const char* const kEditorHelp =
     "Options:\n"
     "  --data DIR  the game folder (strings.dat, gl.cfg, game.ini, the game archive,\n"
     "              maps/); it also becomes the working directory. Default, when\n"
-    "              installed: the folder chosen with Datei > Spielordner wählen, else\n"
+    "              installed: the game folder chosen in the editor's Datei menu, else\n"
     "              $XDG_DATA_HOME/tessaro (~/.local/share/tessaro), made from the\n"
     "              installed demo game when missing and refreshed after an\n"
     "              upgrade; in a build tree: the program's folder.\n"
