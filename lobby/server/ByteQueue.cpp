@@ -7,7 +7,9 @@ void ByteQueue::Append(const std::uint8_t* data, std::size_t count, bool whole) 
     while (count > 0) {
         if (m_chunks.empty() || m_chunks.back().used == kChunk ||
             (whole && kChunk - m_chunks.back().used < count))
-            m_chunks.emplace_back();
+            m_chunks.push_back(
+                Chunk{m_spare ? std::move(m_spare)
+                              : std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kChunk])});
         Chunk& last = m_chunks.back();
         const std::size_t n = std::min(count, kChunk - last.used);
         std::memcpy(last.bytes.get() + last.used, data, n);
@@ -33,6 +35,8 @@ void ByteQueue::Consume(std::size_t count) {
         m_size -= n;
         count -= n;
         if (m_head == m_chunks.front().used) {
+            if (!m_spare)
+                m_spare = std::move(m_chunks.front().bytes);
             m_chunks.pop_front();
             m_head = 0;
         }

@@ -8,7 +8,11 @@
 
 // Bytes in arrival order, held in a few fixed chunks rather than a block per
 // packet, so that what a client has queued costs what it counts. A chunk
-// goes back to the allocator as soon as it is read.
+// goes back to the allocator as soon as it is read, except one: it is kept
+// for the next append, since a client that is sent something in every round
+// would otherwise cost an allocation and a free each time. That one chunk is
+// the queue's fixed cost, like the connection's receive buffer, and not part
+// of what Allocated() counts.
 class ByteQueue {
 public:
     static constexpr std::size_t kChunk = 4096;
@@ -31,10 +35,11 @@ public:
 
 private:
     struct Chunk {
-        std::unique_ptr<std::uint8_t[]> bytes{new std::uint8_t[kChunk]};
+        std::unique_ptr<std::uint8_t[]> bytes;
         std::size_t used = 0;
     };
     std::deque<Chunk> m_chunks;
-    std::size_t m_head = 0; // read offset in the first chunk
+    std::unique_ptr<std::uint8_t[]> m_spare; // the last chunk read, for reuse
+    std::size_t m_head = 0;                  // read offset in the first chunk
     std::size_t m_size = 0;
 };
