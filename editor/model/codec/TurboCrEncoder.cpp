@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
+#include <vector>
 
 namespace turbocr {
 namespace {
@@ -39,6 +41,35 @@ std::size_t RunLength(const std::uint8_t* p, std::uint8_t value, std::size_t lim
     return i;
 }
 
+// Inputs from this size on are first checked for being bound to be stored:
+// below it the check costs more than it can save.
+constexpr std::size_t kStoredCheckFrom = 64 * 1024;
+
+// True when the stream of the input is bound to reach n bytes, so that the
+// encoder would give up and store it anyway. Every byte that a match covers,
+// but its last, starts a pair of bytes that occurs within the window before
+// it: a match covers at most twice as many bytes as it holds such positions,
+// and every other byte is a literal of 9 bits. With K such positions the
+// stream has at least 32 + 9 (n - 2K) bits, which reaches the 8n + 32 that
+// make the encoder give up whenever n >= 18 K.
+bool BoundToBeStored(const std::uint8_t* in, std::size_t n) {
+    const std::size_t allowed = n / 18;
+    // The low 16 bits of the newest position of each pair. An older
+    // position may alias into the window and count a pair that is not
+    // there: that only makes the check give up sooner.
+    std::vector<std::uint16_t> newest(1u << 16);
+    std::size_t repeats = 0;
+    for (std::size_t q = 0; q + 1 < n; ++q) {
+        const unsigned pair = in[q] | unsigned{in[q + 1]} << 8;
+        const auto distance = static_cast<std::uint16_t>(q - newest[pair]);
+        repeats += distance - 1u < kWindow;
+        newest[pair] = static_cast<std::uint16_t>(q);
+        if (repeats > allowed)
+            return false;
+    }
+    return true;
+}
+
 // The encoder of one call. Its output is fixed bit for bit: each search must
 // find the longest match of all candidates in the window, the newest on a
 // tie. It gets there without measuring all of them: when some candidate
@@ -47,10 +78,11 @@ std::size_t RunLength(const std::uint8_t* p, std::uint8_t value, std::size_t lim
 // bytes is the answer and needs no measuring at all.
 class TurboCrEncoder {
 public:
-    TurboCrEncoder(const std::uint8_t* source, std::uint8_t* destination, std::size_t n)
-        : m_in(source), m_out(destination), m_n(n) {
+    TurboCrEncoder(const std::uint8_t* source, std::uint8_t* destination, std::size_t n,
+                   std::array<CandidateChain, 3>& chains)
+        : m_in(source), m_out(destination), m_n(n), m_chains(chains) {
         for (auto& chain : m_chains)
-            chain.Init(n);
+            chain.Begin(n);
     }
 
     // Returns the block size, or 0 when the output reached the input's size.
@@ -228,7 +260,7 @@ private:
     const std::uint8_t* m_in;
     std::uint8_t* m_out;
     std::size_t m_n;
-    std::array<CandidateChain, 3> m_chains; // keys of 2, 3 and 4 bytes
+    std::array<CandidateChain, 3>& m_chains; // keys of 2, 3 and 4 bytes
     std::uint64_t m_acc = 0;
     unsigned m_bits = 0;
     std::size_t m_words = 0;
@@ -238,7 +270,14 @@ private:
 } // namespace
 
 std::size_t EncodeBlock(const std::uint8_t* source, std::uint8_t* destination, std::size_t n) {
-    return TurboCrEncoder(source, destination, n).Run();
+    if (n >= kStoredCheckFrom && BoundToBeStored(source, n))
+        return 0;
+    // Each thread keeps its own tables: no two calls running at the same
+    // time share them.
+    thread_local std::unique_ptr<std::array<CandidateChain, 3>> chains;
+    if (!chains)
+        chains = std::make_unique<std::array<CandidateChain, 3>>();
+    return TurboCrEncoder(source, destination, n, *chains).Run();
 }
 
 } // namespace turbocr

@@ -245,6 +245,40 @@ TEST(TurboCrCompress, MatchesTheReferenceEncoder) {
     }
 }
 
+// About 70 000 bytes that end up just under or just over their own size
+// once compressed: gaps of random bytes, each followed by a repeat of its
+// last pair (two bytes back) or of four bytes from anywhere in the window.
+Bytes NearlyRandom(std::mt19937& random, std::size_t gap, std::size_t copy) {
+    Bytes in;
+    while (in.size() < 70000) {
+        for (std::size_t i = 0; i < gap; ++i)
+            in.push_back(static_cast<std::uint8_t>(random()));
+        const std::size_t distance =
+            copy == 2 ? 2 : 4 + random() % std::min<std::size_t>(in.size() - 3, 507);
+        for (std::size_t i = 0; i < copy; ++i)
+            in.push_back(in[in.size() - distance]);
+    }
+    return in;
+}
+
+// Whether such an input is stored is the encoder's to find out, however
+// early it decides.
+TEST(TurboCrCompress, MatchesTheReferenceNearTheStoredLimit) {
+    std::mt19937 random(5);
+    const struct {
+        std::size_t gap;
+        std::size_t copy;
+    } cases[] = {{70000, 0}, {6, 2},  {7, 2},  {8, 2},  {9, 2},  {16, 2},
+                 {17, 2},    {20, 2}, {14, 4}, {17, 4}, {18, 4}, {22, 4}};
+    for (const auto& c : cases) {
+        const Bytes in = NearlyRandom(random, c.gap, c.copy);
+        SCOPED_TRACE(testing::Message() << "gap " << c.gap << ", copy " << c.copy);
+        const Bytes block = Compress(in);
+        ASSERT_EQ(block, ReferenceCompress(in));
+        EXPECT_EQ(Decompress(block), in);
+    }
+}
+
 TEST(TurboCrCompress, RoundTripsVariedInputs) {
     std::mt19937 random(11);
     std::string text;
