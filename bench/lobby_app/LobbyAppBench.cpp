@@ -339,11 +339,38 @@ BENCHMARK(BM_StepAnimationFrame)->Apply(kStep);
 BENCHMARK(BM_StepNothingChanged)->Apply(kStep);
 BENCHMARK(BM_StepFullPageBefore)->Apply(kStep);
 
-// The idle window as the user leaves it: the 50 ms timer runs for a few
-// seconds of the event loop, the window active (so the logic steps poll the
-// mouse and the animation moves) and the mouse away from every element.
-// Reported: the share of one core used by the program's threads and by the
-// X server.
+// Lets the event loop run for a few seconds per iteration, sleeping between
+// timer events as the program's does, and reports the share of one core
+// used by the program's threads and by the X server, and the paints.
+void measureIdle(benchmark::State& state, PaintCounter& counter) {
+    constexpr double kSeconds = 3;
+    double ownNs = 0, serverNs = 0, wallNs = 0;
+    int paints = 0;
+    for (auto _ : state) {
+        counter.paints = 0;
+        const double own = benchsupport::OwnCpuNs();
+        const double server = benchsupport::ProcessCpuNs(benchsupport::XServerPid());
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(kSeconds * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+        syncWithServer();
+        wallNs += wall.nsecsElapsed();
+        ownNs += benchsupport::OwnCpuNs() - own;
+        serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
+        paints += counter.paints;
+    }
+    state.counters["own_%core"] = 100 * ownNs / wallNs;
+    state.counters["xserver_%core"] = 100 * serverNs / wallNs;
+    state.counters["total_%core"] = 100 * (ownNs + serverNs) / wallNs;
+    state.counters["paints/s"] = paints / (wallNs / 1e9);
+    state.SetLabel(presentPath());
+}
+
+// The idle window as the user leaves it: the 50 ms timer runs, the window
+// active (so the logic steps poll the mouse and the animation moves) and the
+// mouse away from every element.
 void runIdle(benchmark::State& state, int serial, bool animation) {
     auto shell = loggedIn(serial);
     if (!shell) {
@@ -362,42 +389,24 @@ void runIdle(benchmark::State& state, int serial, bool animation) {
     QTest::qWait(300);
     if (!animation)
         shell->skin().showGameInfo("\\Z\\FBaltic run\\F\r\\LHost:\\T(80)Bertram");
-    const double seconds = 3;
+    // Each paint looks whether the animation moved on.
     InfoPanel* info = shell->skin().infoPanel("gameinfo");
     int frames = 0;
-    double ownNs = 0, serverNs = 0, wallNs = 0;
-    for (auto _ : state) {
-        counter.paints = 0;
-        const double own = benchsupport::OwnCpuNs();
-        const double server = benchsupport::ProcessCpuNs(benchsupport::XServerPid());
-        QElapsedTimer wall;
-        wall.start();
-        // The event loop sleeps between timer events as the program's does;
-        // each paint looks whether the animation moved on.
-        counter.onPaint = [&, last = info->currentFrame()]() mutable {
-            if (info->currentFrame() != last) {
-                last = info->currentFrame();
-                ++frames;
-            }
-        };
-        QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-        loop.exec();
-        syncWithServer();
-        wallNs += wall.nsecsElapsed();
-        ownNs += benchsupport::OwnCpuNs() - own;
-        serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
-    }
+    counter.onPaint = [&, last = info->currentFrame()]() mutable {
+        if (info->currentFrame() != last) {
+            last = info->currentFrame();
+            ++frames;
+        }
+    };
+    QElapsedTimer wall;
+    wall.start();
+    measureIdle(state, counter);
     if (!animation && info->text().empty()) {
         state.SkipWithError("the game information went away: the animation ran");
         return;
     }
-    state.counters["own_%core"] = 100 * ownNs / wallNs;
-    state.counters["xserver_%core"] = 100 * serverNs / wallNs;
-    state.counters["total_%core"] = 100 * (ownNs + serverNs) / wallNs;
-    state.counters["frames/s"] = animation ? frames / (wallNs / 1e9) : 0;
-    state.counters["paints/s"] = counter.paints / seconds;
-    state.SetLabel(presentPath());
+    if (animation)
+        state.counters["frames/s"] = frames / (wall.nsecsElapsed() / 1e9);
 }
 
 void BM_IdleWithAnimation(benchmark::State& state) {
@@ -406,6 +415,7 @@ void BM_IdleWithAnimation(benchmark::State& state) {
 void BM_IdleWithoutAnimation(benchmark::State& state) {
     runIdle(state, 900, false);
 }
+
 // The peer, the idle window of before: every 50 ms the polled hit test,
 // drawAll and a paint of the whole page by the paint engine.
 void BM_IdleFullPageBefore(benchmark::State& state) {
@@ -433,27 +443,7 @@ void BM_IdleFullPageBefore(benchmark::State& state) {
         window.update();
     });
     step.start(50);
-    const double seconds = 3;
-    double ownNs = 0, serverNs = 0, wallNs = 0;
-    for (auto _ : state) {
-        counter.paints = 0;
-        const double own = benchsupport::OwnCpuNs();
-        const double server = benchsupport::ProcessCpuNs(benchsupport::XServerPid());
-        QElapsedTimer wall;
-        wall.start();
-        QEventLoop loop;
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-        loop.exec();
-        syncWithServer();
-        wallNs += wall.nsecsElapsed();
-        ownNs += benchsupport::OwnCpuNs() - own;
-        serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
-    }
-    state.counters["own_%core"] = 100 * ownNs / wallNs;
-    state.counters["xserver_%core"] = 100 * serverNs / wallNs;
-    state.counters["total_%core"] = 100 * (ownNs + serverNs) / wallNs;
-    state.counters["paints/s"] = counter.paints / seconds;
-    state.SetLabel(presentPath());
+    measureIdle(state, counter);
 }
 
 BENCHMARK(BM_IdleWithAnimation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
