@@ -342,12 +342,13 @@ BENCHMARK(BM_StepFullPageBefore)->Apply(kStep);
 // Lets the event loop run for a few seconds per iteration, sleeping between
 // timer events as the program's does, and reports the share of one core
 // used by the program's threads and by the X server, and the paints.
-void measureIdle(benchmark::State& state, PaintCounter& counter) {
+void measureIdle(benchmark::State& state, PaintCounter* counter) {
     constexpr double kSeconds = 3;
     double ownNs = 0, serverNs = 0, wallNs = 0;
     int paints = 0;
     for (auto _ : state) {
-        counter.paints = 0;
+        if (counter)
+            counter->paints = 0;
         const double own = benchsupport::OwnCpuNs();
         const double server = benchsupport::ProcessCpuNs(benchsupport::XServerPid());
         QElapsedTimer wall;
@@ -359,7 +360,7 @@ void measureIdle(benchmark::State& state, PaintCounter& counter) {
         wallNs += wall.nsecsElapsed();
         ownNs += benchsupport::OwnCpuNs() - own;
         serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
-        paints += counter.paints;
+        paints += counter ? counter->paints : 0;
     }
     state.counters["own_%core"] = 100 * ownNs / wallNs;
     state.counters["xserver_%core"] = 100 * serverNs / wallNs;
@@ -400,7 +401,7 @@ void runIdle(benchmark::State& state, int serial, bool animation) {
     };
     QElapsedTimer wall;
     wall.start();
-    measureIdle(state, counter);
+    measureIdle(state, &counter);
     if (!animation && info->text().empty()) {
         state.SkipWithError("the game information went away: the animation ran");
         return;
@@ -443,12 +444,23 @@ void BM_IdleFullPageBefore(benchmark::State& state) {
         window.update();
     });
     step.start(50);
-    measureIdle(state, counter);
+    measureIdle(state, &counter);
+}
+
+// The floor under both: the same event loop with a 50 ms timer that does
+// nothing, no window, no connection.
+void BM_IdleEmptyTimerFloor(benchmark::State& state) {
+    QTimer step;
+    step.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&step, &QTimer::timeout, [] {});
+    step.start(50);
+    measureIdle(state, nullptr);
 }
 
 BENCHMARK(BM_IdleWithAnimation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IdleWithoutAnimation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IdleFullPageBefore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_IdleEmptyTimerFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // From the start of the start-up (stages, login answered at once,
 // connection) until the first frame is painted on the exposed window and
