@@ -11,12 +11,18 @@
 #include <sys/epoll.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::uint64_t kListenTag = 1000;
 constexpr std::uint64_t kSignalTag = 1001;
+constexpr std::uint64_t kAdminListenTag = 1002;
+constexpr std::uint64_t kAdminTag = 2000; // + the connection's slot
+// Answers an operator's connection may have unwritten before it is closed.
+constexpr std::size_t kMaxAdminAnswers = 1024 * 1024;
 constexpr auto kTickEvery = std::chrono::milliseconds(200);
 // What a connection holds besides its output: its receive buffer and record.
 constexpr std::size_t kConnectionMemory = 20 * 1024;
@@ -51,9 +57,131 @@ EpollServer::~EpollServer() {
     for (int fd : m_fds)
         if (fd >= 0)
             close(fd);
-    for (int fd : {m_listen, m_signals, m_epoll})
+    for (const AdminConnection& admin : m_admins)
+        if (admin.fd >= 0)
+            close(admin.fd);
+    for (int fd : {m_listen, m_signals, m_epoll, m_adminListen})
         if (fd >= 0)
             close(fd);
+    if (m_adminListen >= 0)
+        unlink(m_adminPath.c_str());
+}
+
+bool EpollServer::ServeAdmin(const std::string& path, AdminCommands& commands, std::string& error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        error = "admin socket path too long: " + path;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    // A socket left by a server that did not stop cleanly is replaced;
+    // anything else at the path is not touched.
+    struct stat existing {};
+    if (lstat(path.c_str(), &existing) == 0 && S_ISSOCK(existing.st_mode))
+        unlink(path.c_str());
+    m_adminListen = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // Owner-only from its first moment: no other user may ever connect.
+    const mode_t mask = umask(0177);
+    const bool ok =
+        m_adminListen >= 0 &&
+        bind(m_adminListen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        listen(m_adminListen, 8) == 0;
+    const int failure = errno;
+    umask(mask);
+    if (!ok) {
+        error = "cannot serve the admin socket " + path + ": " + std::strerror(failure);
+        if (m_adminListen >= 0)
+            close(m_adminListen);
+        m_adminListen = -1;
+        return false;
+    }
+    m_adminPath = path;
+    m_admin = &commands;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kAdminListenTag;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_adminListen, &event);
+    m_log.Line("admin socket %s", path.c_str());
+    return true;
+}
+
+void EpollServer::AcceptAdmin() {
+    for (;;) {
+        const int fd = accept4(m_adminListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        // The server's own user, or root, who could take over the process anyway
+        // (under the service unit, the operator's sudo).
+        ucred peer{};
+        peer.uid = static_cast<uid_t>(-1);
+        socklen_t size = sizeof peer;
+        getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size);
+        if (peer.uid != geteuid() && peer.uid != 0) {
+            m_log.Line("admin socket: connection of uid %u refused (not the server's user)",
+                       static_cast<unsigned>(peer.uid));
+            close(fd);
+            continue;
+        }
+        std::size_t slot = 0;
+        while (slot < m_admins.size() && m_admins[slot].fd >= 0)
+            ++slot;
+        if (slot == m_admins.size()) {
+            m_log.Line("admin socket: connection refused, %zu are open", m_admins.size());
+            close(fd);
+            continue;
+        }
+        m_admins[slot] = AdminConnection{};
+        m_admins[slot].fd = fd;
+        epoll_event event{};
+        event.events = EPOLLIN | EPOLLRDHUP;
+        event.data.u64 = kAdminTag + slot;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    }
+}
+
+// Reads command lines and answers each; a line over the bound is answered
+// with an error and ends the connection, as does a peer that does not read
+// its answers.
+void EpollServer::ServeAdminConnection(std::size_t slot, std::uint32_t events) {
+    AdminConnection& admin = m_admins[slot];
+    bool closing = (events & (EPOLLHUP | EPOLLERR)) != 0;
+    if (events & (EPOLLIN | EPOLLRDHUP)) {
+        char buffer[4096];
+        const ssize_t got = recv(admin.fd, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            std::vector<std::string> lines;
+            const bool fine = admin.reader.Feed(std::string_view(buffer, got), lines);
+            for (const std::string& line : lines)
+                admin.answers += m_admin->Run(line) + "\n";
+            if (!fine) {
+                admin.answers += "{\"ok\":false,\"error\":\"line too long\"}\n";
+                closing = true;
+            }
+        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            closing = true;
+        }
+    }
+    while (!admin.answers.empty()) {
+        const ssize_t sent =
+            send(admin.fd, admin.answers.data(), admin.answers.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent <= 0)
+            break;
+        admin.answers.erase(0, static_cast<std::size_t>(sent));
+    }
+    if (closing || admin.answers.size() > kMaxAdminAnswers)
+        return CloseAdmin(slot);
+    epoll_event event{};
+    event.events = EPOLLIN | EPOLLRDHUP | (admin.answers.empty() ? 0u : EPOLLOUT);
+    event.data.u64 = kAdminTag + slot;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, admin.fd, &event);
+}
+
+void EpollServer::CloseAdmin(std::size_t slot) {
+    AdminConnection& admin = m_admins[slot];
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, admin.fd, nullptr);
+    close(admin.fd);
+    admin = AdminConnection{};
 }
 
 bool EpollServer::Listen(const std::string& address, std::uint16_t port, std::string& error) {
@@ -131,6 +259,15 @@ void EpollServer::Run() {
             }
             if (tag == kListenTag) {
                 AcceptAll();
+                continue;
+            }
+            if (tag == kAdminListenTag) {
+                AcceptAdmin();
+                continue;
+            }
+            if (tag >= kAdminTag) {
+                if (m_admins[tag - kAdminTag].fd >= 0)
+                    ServeAdminConnection(tag - kAdminTag, events[i].events);
                 continue;
             }
             const auto number = static_cast<std::uint16_t>(tag);
@@ -227,6 +364,7 @@ void EpollServer::WriteTo(std::uint16_t number) {
         if (sent > 0) {
             output->Consume(static_cast<std::size_t>(sent));
             m_freed += static_cast<std::size_t>(sent);
+            m_lobby.Stats().bytesOut += static_cast<std::size_t>(sent);
             continue;
         }
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))

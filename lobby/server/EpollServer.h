@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AdminCommands.h"
+#include "LineReader.h"
 #include "LobbyServer.h"
 #include "ServerLog.h"
 
@@ -22,6 +24,11 @@ public:
     // SIGTERM and SIGHUP for the thread so that they arrive through the loop.
     bool Listen(const std::string& address, std::uint16_t port, std::string& error);
     std::uint16_t Port() const { return m_port; }
+    // Serves the operator's command socket at `path`: created owner-only, a
+    // connection of a user other than the server's or root refused
+    // (SO_PEERCRED), a few at once.
+    // False with a reason in `error`. The socket file goes with the server.
+    bool ServeAdmin(const std::string& path, AdminCommands& commands, std::string& error);
     // Called on the loop's thread for each SIGHUP.
     void OnHangUp(std::function<void()> reload) { m_reload = std::move(reload); }
     // Serves until SIGINT or SIGTERM, then closes every connection in order.
@@ -36,6 +43,15 @@ private:
     void CloseConnection(std::uint16_t number, const std::vector<std::uint8_t>& lastBytes);
     void WantWrite(std::uint16_t number, bool want);
     void GiveBackMemory(LobbyServer::Clock::time_point now);
+    void AcceptAdmin();
+    void ServeAdminConnection(std::size_t slot, std::uint32_t events);
+    void CloseAdmin(std::size_t slot);
+
+    struct AdminConnection {
+        int fd = -1;
+        LineReader reader{kMaxAdminLine};
+        std::string answers; // not yet written
+    };
 
     LobbyServer& m_lobby;
     ServerLog& m_log;
@@ -50,4 +66,8 @@ private:
     std::size_t m_freed = 0;
     LobbyServer::Clock::time_point m_nextTrim{};
     std::function<void()> m_reload;
+    int m_adminListen = -1;
+    std::string m_adminPath;
+    AdminCommands* m_admin = nullptr;
+    std::array<AdminConnection, 4> m_admins;
 };

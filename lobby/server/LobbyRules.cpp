@@ -22,8 +22,9 @@ bool IsCountAction(std::uint8_t type) {
 
 } // namespace
 
-LobbyRules::LobbyRules(RulesOutput& server, const ServerOptions& options, ServerLog& log)
-    : m_server(server), m_options(options), m_log(log) {
+LobbyRules::LobbyRules(RulesOutput& server, const ServerOptions& options, ServerLog& log,
+                       ServerStats& stats)
+    : m_server(server), m_options(options), m_log(log), m_stats(stats) {
     ServerRoom lobby;
     lobby.number = kDefaultChannel;
     lobby.name = m_options.channelName;
@@ -54,11 +55,13 @@ bool LobbyRules::Allowed(ServerClient& client, RequestBudget& budget, const char
     case RequestBudget::Verdict::Granted:
         return true;
     case RequestBudget::Verdict::Refused:
+        ++m_stats.budgetDrops;
         m_log.ClientLine(client.number, m_server.Now(),
                          "client %u: %s refused, request budget (%u per second)", client.number,
                          what, budget.PerSecond());
         return false;
     case RequestBudget::Verdict::Exhausted:
+        ++m_stats.budgetDrops;
         m_log.Line("client %u: keeps exceeding its request budget (%s)", client.number, what);
         m_server.Drop(client.number, "exceeds its request budget");
         return false;
@@ -170,8 +173,12 @@ void LobbyRules::HandleChat(ServerClient& client, const CPacket& packet) {
         m_log.ClientLine(client.number, m_server.Now(),
                          "client %u: chat line dropped, flood limit (%u lines/s)", client.number,
                          m_options.chatLines);
+        ++m_stats.budgetDrops;
         return;
     }
+    if (Muted(client))
+        return;
+    ++m_stats.chatLines;
     // Everyone who shares the sender's channel or game gets the line once,
     // the sender included.
     ServerRoom* channel = Room(client.channel);
@@ -198,9 +205,23 @@ void LobbyRules::HandlePrivate(ServerClient& client, const CPacket& packet) {
         m_log.ClientLine(client.number, m_server.Now(),
                          "client %u: private message dropped, flood limit (%u lines/s)",
                          client.number, m_options.chatLines);
+        ++m_stats.budgetDrops;
         return;
     }
+    if (Muted(client))
+        return;
+    ++m_stats.chatLines;
     m_server.Send(*receiver, packet);
+}
+
+// A muted player's line reaches no one; he is told, within his chat budget.
+bool LobbyRules::Muted(ServerClient& client) {
+    if (client.mutedUntil <= m_server.Now())
+        return false;
+    m_log.ClientLine(client.number, m_server.Now(), "client %u: chat line refused, muted",
+                     client.number);
+    m_server.Tell(client, "You are muted: your lines reach no one for now.");
+    return true;
 }
 
 void LobbyRules::HandleAway(ServerClient& client, const CPacket& packet) {

@@ -6,6 +6,7 @@
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerRecords.h"
+#include "ServerStats.h"
 
 #include <cstdint>
 #include <map>
@@ -19,7 +20,8 @@ class CPacket;
 // connections, which bound every client's output.
 class LobbyRules {
 public:
-    LobbyRules(RulesOutput& server, const ServerOptions& options, ServerLog& log);
+    LobbyRules(RulesOutput& server, const ServerOptions& options, ServerLog& log,
+               ServerStats& stats);
 
     // A client's CPacketID: a name that is free makes it a member of the lobby.
     void Identify(ServerClient& client, const CPacket& packet);
@@ -29,10 +31,12 @@ public:
     void Departed(std::uint16_t client, std::uint16_t game, std::uint16_t channel);
 
     const ServerRoom* FindRoom(std::uint16_t number) const;
+    const std::map<std::uint16_t, ServerRoom>& Rooms() const { return m_rooms; }
     // The default channel's name as clients that connect later are told it.
     void RenameDefaultChannel(const std::string& name) { Room(kDefaultChannel)->name = name; }
 
 private:
+    bool Muted(ServerClient& client);
     bool Allowed(ServerClient& client, RequestBudget& budget, const char* what);
     void HandleChat(ServerClient& client, const CPacket& packet);
     void HandlePrivate(ServerClient& client, const CPacket& packet);
@@ -59,6 +63,7 @@ private:
     RulesOutput& m_server;
     const ServerOptions& m_options;
     ServerLog& m_log;
+    ServerStats& m_stats;
     std::map<std::uint16_t, ServerRoom> m_rooms;
     RoomNumbers m_numbers;
 };

@@ -16,6 +16,13 @@ std::chrono::seconds Seconds(std::uint32_t s) {
     return std::chrono::seconds(s);
 }
 
+// What a banned player is told; fits a server message.
+std::string BanMessage(const std::string& reason) {
+    std::string text = "You are banned from this server";
+    text += reason.empty() ? "." : ": " + reason;
+    return text.substr(0, kMaxServerMessage);
+}
+
 // The packets a client sends carry its own number; one that names another
 // client is forged.
 bool NamesSender(std::uint8_t type) {
@@ -65,7 +72,9 @@ struct LobbyServer::Connection : PacketReceiver, ReceiveLog {
 };
 
 LobbyServer::LobbyServer(const ServerOptions& options, ServerLog& log)
-    : m_options(options), m_log(log), m_rules(*this, m_options, log) {}
+    : m_options(options), m_log(log), m_rules(*this, m_options, log, m_stats) {
+    m_moderation.Open(m_options.banFile);
+}
 
 LobbyServer::~LobbyServer() = default;
 
@@ -86,6 +95,8 @@ void LobbyServer::Reload(const ServerOptions& fresh) {
     next.portFile = m_options.portFile;
     next.logFile = m_options.logFile;
     next.logBytes = m_options.logBytes;
+    next.adminSocket = m_options.adminSocket;
+    next.banFile = m_options.banFile;
     m_options = next;
     // No packet renames a room: clients that are in keep the name they know.
     m_rules.RenameDefaultChannel(m_options.channelName);
@@ -157,6 +168,7 @@ std::uint16_t LobbyServer::Accept(const std::string& address, Clock::time_point 
         std::snprintf(reason, sizeof reason, "%u connections from this address (limit %u)",
                       fromAddress, m_options.maxPerAddress);
     } else if (!ConnectAllowed(address, now)) {
+        ++m_stats.pacingRefusals;
         why = "Too many connections from your address.";
         std::snprintf(reason, sizeof reason, "connecting faster than %u per second",
                       m_options.connectRate);
@@ -197,6 +209,7 @@ void LobbyServer::Received(std::uint16_t number, std::size_t count, Clock::time_
     if (!Client(number))
         return;
     m_now = now;
+    m_stats.bytesIn += count;
     Connection& connection = *m_clients[number];
     connection.receiver.Process(count, connection, false);
     Settle();
@@ -207,6 +220,7 @@ void LobbyServer::Receive(std::uint16_t number, const std::uint8_t* data, std::s
     if (!Client(number))
         return;
     m_now = now;
+    m_stats.bytesIn += size;
     Connection& connection = *m_clients[number];
     connection.receiver.Feed(data, size, connection, false);
     Settle();
@@ -256,6 +270,8 @@ void LobbyServer::Depart(std::uint16_t number, const std::string& why) {
     if (!client)
         return;
     m_log.Line("client %u (%s) left: %s", number, LogText(client->name).c_str(), why.c_str());
+    // The cause without its details ("receive error: ..."): a small set.
+    ++m_stats.disconnects[why.substr(0, why.find(':'))];
     const bool wasActive = client->state == ServerClient::State::Active;
     const std::uint16_t game = client->game;
     const std::uint16_t channel = client->channel;
@@ -317,6 +333,7 @@ void LobbyServer::Send(ServerClient& to, const CPacket& packet) {
     if (m_marked[to.number])
         return;
     to.output.Put(packet);
+    ++m_stats.packetsOut;
     CheckOutput(to);
 }
 
@@ -337,6 +354,7 @@ void LobbyServer::Tell(ServerClient& to, const char* text) {
 int LobbyServer::HandlePacket(ServerClient& client, const CPacket& packet) {
     if (m_marked[client.number])
         return 0;
+    ++m_stats.packetsIn;
     const std::uint8_t type = packet.GetType();
     if (NamesSender(type) && packet.GetClientNumber() != client.number) {
         m_log.Line("client %u: %s names client %u as sender", client.number, packet.GetClassName(),
@@ -345,13 +363,13 @@ int LobbyServer::HandlePacket(ServerClient& client, const CPacket& packet) {
     } else if (type == kPacketNotify || type == kPacketConfirm) {
         FlowControl(client, type);
     } else if (client.state == ServerClient::State::Identifying) {
-        if (type == kPacketID) {
-            m_rules.Identify(client, packet);
-            if (client.state == ServerClient::State::Active && m_options.presenceSeconds)
-                client.nextPresenceCheck = m_now + Seconds(m_options.presenceSeconds);
-        } else {
+        if (type != kPacketID) {
             m_log.Line("client %u: %s before identification", client.number, packet.GetClassName());
             Drop(client.number, "did not identify");
+        } else if (Admitted(client, packet)) {
+            m_rules.Identify(client, packet);
+            if (client.state == ServerClient::State::Active)
+                Welcome(client);
         }
     } else if (type == kPacketExit) {
         Drop(client.number, "said goodbye");
@@ -367,6 +385,66 @@ void LobbyServer::FlowControl(ServerClient& client, std::uint8_t type) {
     client.output.PutControl(CPacketConfirm(std::uint16_t{0}));
     m_writable.push_back(client.number);
     CheckOutput(client);
+}
+
+// A banned name or address is refused at login, with the reason.
+bool LobbyServer::Admitted(ServerClient& client, const CPacket& packet) {
+    const BanList::Ban* ban = m_moderation.Banned(packet.GetIdString(), client.address);
+    if (!ban)
+        return true;
+    m_log.Line("client %u: login as \"%s\" refused: %s %s is banned", client.number,
+               LogText(packet.GetIdString()).c_str(), ban->isAddress ? "address" : "name",
+               LogText(ban->target).c_str());
+    Tell(client, BanMessage(ban->reason).c_str());
+    Drop(client.number, "banned");
+    return false;
+}
+
+void LobbyServer::Welcome(ServerClient& client) {
+    if (m_options.presenceSeconds)
+        client.nextPresenceCheck = m_now + Seconds(m_options.presenceSeconds);
+    client.mutedUntil = m_moderation.MutedUntil(client.name);
+    if (!m_options.motd.empty())
+        Tell(client, m_options.motd.c_str());
+}
+
+// --- the operator's commands ------------------------------------------------------
+
+void LobbyServer::Say(const std::string& text) {
+    Broadcast(CPacketServerMessage(text.c_str()));
+    Settle();
+}
+
+void LobbyServer::Kick(std::uint16_t number, const std::string& message, const std::string& why) {
+    ServerClient* client = Client(number);
+    if (!client)
+        return;
+    Tell(*client, message.c_str());
+    Drop(number, why);
+    Settle();
+}
+
+std::size_t LobbyServer::EnforceBans() {
+    std::size_t kicked = 0;
+    for (auto& connection : m_clients) {
+        if (!connection || connection->client.state != ServerClient::State::Active)
+            continue;
+        ServerClient& client = connection->client;
+        if (const BanList::Ban* ban = m_moderation.Banned(client.name, client.address)) {
+            Tell(client, BanMessage(ban->reason).c_str());
+            Drop(client.number, "banned");
+            ++kicked;
+        }
+    }
+    Settle();
+    return kicked;
+}
+
+void LobbyServer::ApplyMute(const std::string& name) {
+    ForEachActive([&](ServerClient& client) {
+        if (client.name == name)
+            client.mutedUntil = m_moderation.MutedUntil(name);
+    });
 }
 
 // --- time -----------------------------------------------------------------------

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "LobbyRules.h"
+#include "Moderation.h"
 #include "RulesOutput.h"
 #include "ServerLog.h"
 #include "ServerOptions.h"
 #include "ServerRecords.h"
+#include "ServerStats.h"
 
 #include <array>
 #include <chrono>
@@ -85,6 +87,20 @@ public:
     const ServerClient* FindClient(std::uint16_t number) const;
     const ServerRoom* FindRoom(std::uint16_t number) const { return m_rules.FindRoom(number); }
 
+    // --- the operator's commands ----------------------------------------------------
+    ServerStats& Stats() { return m_stats; }
+    Moderation& Moderator() { return m_moderation; }
+    const std::map<std::uint16_t, ServerRoom>& Rooms() const { return m_rules.Rooms(); }
+    // A server message to every identified client.
+    void Say(const std::string& text);
+    // Tells the client `message` and closes its connection after it.
+    void Kick(std::uint16_t number, const std::string& message, const std::string& why);
+    // Kicks every client that a ban now refuses; how many.
+    std::size_t EnforceBans();
+    // Applies the player's mute (Moderator) to him if he is here.
+    void ApplyMute(const std::string& name);
+    void SetMotd(const std::string& text) { m_options.motd = text; }
+
     // --- RulesOutput ---------------------------------------------------------------
     ServerClient* Client(std::uint16_t number) override;
     void ForEachActive(const std::function<void(ServerClient&)>& visit) override;
@@ -102,12 +118,16 @@ private:
     void Settle();
     void Depart(std::uint16_t number, const std::string& why);
     void Close(std::uint16_t number);
+    bool Admitted(ServerClient& client, const CPacket& packet);
+    void Welcome(ServerClient& client);
     bool ConnectAllowed(const std::string& address, Clock::time_point now);
     std::size_t OutputLimit(const ServerClient& client) const;
     void CheckOutput(ServerClient& client);
 
     ServerOptions m_options;
     ServerLog& m_log;
+    ServerStats m_stats;
+    Moderation m_moderation{m_log};
     LobbyRules m_rules;
     std::array<std::unique_ptr<Connection>, 400> m_clients;
     std::vector<std::pair<std::uint16_t, std::string>> m_drops;

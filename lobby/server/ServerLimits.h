@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The server's own bounds. The protocol's packet and bundle sizes live in the
@@ -33,3 +34,10 @@ inline constexpr std::uint32_t kUnidentifiedOutputBytes = 16 * 1024;
 // A protected room is announced with this text instead of its password:
 // clients only need to see that there is one.
 inline constexpr const char* kPasswordPlaceholder = "*";
+
+// CPacketServerMessage sends a longer text empty.
+inline constexpr std::uint32_t kMaxServerMessage = 252;
+
+// One line of the operator's command socket, and the lines an operator's
+// connection may have waiting for their answers.
+inline constexpr std::size_t kMaxAdminLine = 4096;

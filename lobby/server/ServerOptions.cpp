@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -101,6 +102,16 @@ std::string SetOption(const std::string& key, const std::string& value, const st
             return shown + " must have 1 to " + std::to_string(kMaxRoomName) +
                    " characters and no control characters";
         options.channelName = name;
+    } else if (key == "motd") {
+        const std::string motd = platform::ConvertText(value, charset, platform::kLobbyCodePage);
+        if (motd.size() > kMaxServerMessage || HasControlCharacters(motd))
+            return shown + " must have at most " + std::to_string(kMaxServerMessage) +
+                   " characters and no control characters";
+        options.motd = motd;
+    } else if (key == "admin-socket") {
+        options.adminSocket = value;
+    } else if (key == "ban-file") {
+        options.banFile = value;
     } else if (key == "port-file") {
         options.portFile = value;
     } else if (key == "log") {
@@ -134,6 +145,23 @@ std::optional<std::string> ReadWholeFile(const std::string& file, std::string& e
 }
 
 } // namespace
+
+void ServiceFolders(ServerOptions& options) {
+    const char* runtime = std::getenv("RUNTIME_DIRECTORY");
+    const char* state = std::getenv("STATE_DIRECTORY");
+    // The variables hold a list when a unit names several folders: the first.
+    const auto first = [](const char* list) { return std::string(list, std::strcspn(list, ":")); };
+    if (options.adminSocket.empty() && runtime && *runtime)
+        options.adminSocket = first(runtime) + "/admin.sock";
+    if (options.banFile.empty() && state && *state)
+        options.banFile = first(state) + "/bans";
+}
+
+std::string DefaultAdminSocket() {
+    ServerOptions options;
+    ServiceFolders(options);
+    return options.adminSocket.empty() ? "/run/morvex/admin.sock" : options.adminSocket;
+}
 
 const char* ServerVersionText() {
     return "morvex-server " TX_VERSION "\n";
@@ -192,12 +220,26 @@ Options:
                             is refused
   --connect-burst N         new connections at once from one address (default
                             32)
+  --motd TEXT               a message shown to each player after login
+  --admin-socket PATH       the operator's command socket (owner only; default
+                            admin.sock in the service's runtime folder, none
+                            outside a service); see morvex-server ctl
+  --ban-file FILE           where bans are kept (default bans in the service's
+                            state folder; outside a service bans last until
+                            the server stops)
   --config FILE             read options from FILE first (may be given more
                             than once; later files and the command line win)
   --help                    show this text
   --version                 show the version
 
 Every option also takes its value as --opt=VALUE.
+
+morvex-server ctl [--admin-socket PATH] COMMAND [ARG...] sends one command to
+a running server and prints its answer (JSON): status, who, rooms, say TEXT,
+kick NAME|N [REASON], ban NAME|ADDR[/PREFIX] DURATION [REASON], unban
+NAME|ADDR[/PREFIX], bans, mute NAME DURATION, unmute NAME, motd [TEXT],
+reload. DURATION: 30s, 10m, 2h, 7d or forever. Exit status 0 when the
+command was carried out, 1 when refused, 2 when the server cannot be reached.
 
 Configuration file: one option a line as KEY = VALUE, KEY being the option's
 name without "--" (listen = 0.0.0.0:5400, name = Hafen, chat-rate = 5);

@@ -15,6 +15,12 @@ struct ServerOptions {
     std::string portFile;                       // when set, the bound port is written there
     std::string logFile;                        // empty: log lines go to standard error
     std::uint32_t logBytes = 16u * 1024 * 1024; // size of the log file before it is rotated
+    // The operator's command socket (owner only) and the file that keeps the
+    // bans; empty: under the service's runtime and state folders when it has
+    // them (ServiceFolders), otherwise none.
+    std::string adminSocket;
+    std::string banFile;
+    std::string motd; // shown to each player after login, in the lobby's code page
 
     std::uint32_t maxOutputBytes = 512 * 1024; // unsent output per client
     std::uint32_t chatLines = 5;               // chat lines a client may send per second...
@@ -62,5 +68,10 @@ ParsedOptions ParseServerOptions(const std::vector<std::string>& args);
 // first bad line, after which `options` holds the lines before it.
 std::string ReadServerConfig(std::string_view text, const std::string& file,
                              ServerOptions& options);
+// Fills the admin socket and ban file left empty from the folders a service
+// manager gives (RUNTIME_DIRECTORY, STATE_DIRECTORY).
+void ServiceFolders(ServerOptions& options);
+// Where `morvex-server ctl` finds the socket without --admin-socket.
+std::string DefaultAdminSocket();
 const char* ServerHelpText();
 const char* ServerVersionText();

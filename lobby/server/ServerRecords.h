@@ -25,6 +25,7 @@ struct ServerClient {
     Clock::time_point nextPresenceCheck{};
     Clock::time_point presenceDeadline{};
     bool presencePending = false;
+    Clock::time_point mutedUntil{}; // chat is refused until then
     RequestBudget chat;
     RequestBudget changes; // requests that everyone hears of
     RequestBudget actions; // game actions, heard by the room

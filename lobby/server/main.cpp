@@ -1,4 +1,5 @@
 // morvex-server: a lobby server for the morvex client.
+#include "AdminClient.h"
 #include "EpollServer.h"
 #include "LobbyServer.h"
 #include "ServerLog.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
     // --name comes in the user's locale.
     std::setlocale(LC_CTYPE, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "ctl")
+        return RunAdminClient({args.begin() + 1, args.end()});
     const ParsedOptions parsed = ParseServerOptions(args);
     if (!parsed.run) {
         std::fputs(parsed.message.c_str(), parsed.exitStatus == 0 ? stdout : stderr);
@@ -40,7 +43,8 @@ int main(int argc, char** argv) {
             std::fputc('\n', stderr);
         return parsed.exitStatus;
     }
-    const ServerOptions& options = parsed.options;
+    ServerOptions options = parsed.options;
+    ServiceFolders(options);
     ServerLog log;
     if (!options.logFile.empty() && !log.OpenFile(options.logFile, options.logBytes)) {
         // A configuration fault: starting again would not help. Under the
@@ -70,14 +74,25 @@ int main(int argc, char** argv) {
         }
     }
     // The same files and command line as at the start, read again.
-    server.OnHangUp([&] {
+    const auto reload = [&]() -> std::string {
         const ParsedOptions fresh = ParseServerOptions(args);
-        if (fresh.run)
+        if (fresh.run) {
             lobby.Reload(fresh.options);
-        else // the message as the command line shows it, without the program's name
-            log.Line("configuration not reloaded: %s",
-                     fresh.message.substr(fresh.message.find(": ") + 2).c_str());
-    });
+            return {};
+        }
+        // the message as the command line shows it, without the program's name
+        const std::string why = fresh.message.substr(fresh.message.find(": ") + 2);
+        log.Line("configuration not reloaded: %s", why.c_str());
+        return why;
+    };
+    server.OnHangUp([&] { reload(); });
+    AdminCommands commands(lobby, log, reload);
+    if (!options.adminSocket.empty() && !server.ServeAdmin(options.adminSocket, commands, error)) {
+        log.Line("%s", error.c_str());
+        if (!options.logFile.empty())
+            std::fprintf(stderr, "morvex-server: %s\n", error.c_str());
+        return 1;
+    }
     log.Line("morvex-server ready, default channel \"%s\"", LogText(options.channelName).c_str());
     Notify("READY=1");
     server.Run();

@@ -332,3 +332,61 @@ TEST_F(Lobby, HangUpReadsTheConfigurationFileAgain) {
     EXPECT_TRUE(Sees(bob, "CHAT 1 noch da"));
     EXPECT_EQ(server->Stop(SIGTERM), 0);
 }
+
+TEST_F(Lobby, OperatorCommandsThroughTheAdminSocket) {
+    const std::string socket = (dir / "admin.sock").string();
+    const std::vector<std::string> admin = {"--admin-socket", socket, "--ban-file",
+                                            (dir / "bans").string()};
+    StartServer(admin);
+    const std::string bin = testsupport::BinDir().string();
+    testsupport::TempDir data;
+    // morvex-server ctl: the answer on stdout, the exit status says whether it was done.
+    const auto ctl = [&](std::vector<std::string> words, int status) {
+        words.insert(words.begin(), {"ctl", "--admin-socket", socket});
+        ChildProcess run(bin + "/morvex-server", words, true);
+        run.CloseInput();
+        EXPECT_EQ(run.Wait(), status) << words[3];
+        return run.Lines().empty() ? std::string() : run.Lines().front();
+    };
+    EXPECT_EQ(std::filesystem::status(socket).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    const auto player = [&] {
+        return std::make_unique<ChildProcess>(
+            bin + "/morvex-cli",
+            std::vector<std::string>{"--server", "127.0.0.1:" + std::to_string(server->Port()),
+                                     "--name", "M\xc3\xbcller", "--data", data.path().string()},
+            true);
+    };
+    auto cli = player();
+    ASSERT_TRUE(cli->WaitForLine("SELECT 1 1"));
+    EXPECT_NE(ctl({"who"}, 0).find("\"name\":\"M\xc3\xbcller\""), std::string::npos);
+    ctl({"mute", "M\xc3\xbcller", "10m"}, 0);
+    cli->Write("say hallo\n");
+    EXPECT_TRUE(cli->WaitForLine("SERVER You are muted: your lines reach no one for now."));
+    EXPECT_EQ(ctl({"kick", "M\xc3\xbcller", "flooding the lobby"}, 0),
+              "{\"ok\":true,\"kicked\":{\"number\":1,\"name\":\"M\xc3\xbcller\"}}");
+    EXPECT_TRUE(
+        cli->WaitForLine("SERVER You have been removed from the server: flooding the lobby"));
+    EXPECT_TRUE(cli->WaitForLine("CLOSED"));
+    EXPECT_EQ(cli->Wait(), 1);
+    EXPECT_EQ(ctl({"kick", "nobody"}, 1), "{\"ok\":false,\"error\":\"no player nobody\"}");
+    EXPECT_EQ(ctl({"ban", "M\xc3\xbcller", "1h", "Beleidigungen"}, 0).rfind("{\"ok\":true", 0), 0u);
+
+    // The ban outlives a restart: read from its file, refused at login.
+    EXPECT_EQ(server->Stop(SIGTERM), 0);
+    EXPECT_FALSE(std::filesystem::exists(socket));
+    StartServer(admin);
+    cli = player();
+    EXPECT_TRUE(cli->WaitForLine("SERVER You are banned from this server: Beleidigungen"));
+    EXPECT_TRUE(cli->WaitForLine("CLOSED"));
+    EXPECT_NE(ctl({"status"}, 0).find("\"bans\":1"), std::string::npos);
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("operator: kick M\xc3\xbcller \"flooding the lobby\": kicked client 1"),
+              std::string::npos);
+    EXPECT_NE(log.find("login as \"M\xc3\xbcller\" refused: name M\xc3\xbcller is banned"),
+              std::string::npos);
+    // No server behind the socket: status 2.
+    EXPECT_EQ(server->Stop(SIGTERM), 0);
+    ctl({"status"}, 2);
+}

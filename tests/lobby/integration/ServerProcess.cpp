@@ -59,6 +59,9 @@ int ChildProcess::Wait() {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            // What it wrote last is still in the pipe.
+            for (int rest = 0; rest < 100 && m_out >= 0; ++rest)
+                ReadAvailable(10);
             return m_status;
         }
         if (m_out >= 0)
