@@ -110,11 +110,12 @@ TEST(AdminCommands, BansRefuseLoginsByNameAndAddressUntilLifted) {
         h.Send(n, CPacketID(n, 0, c.name));
         // Client numbers come back: a refused one is gone, not just closed before.
         EXPECT_EQ(h.lobby.FindClient(n) == nullptr, c.refused) << c.name << " from " << c.address;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(h.Take(n).at(0).rfind("ServerMessage You are banned from this server", 0),
                       0u);
-        else
+        } else {
             h.lobby.Kick(n, "bye", "test");
+        }
         h.DrainAll();
     }
     EXPECT_TRUE(h.Logged("login as \"carol\" refused: name carol is banned"));
@@ -214,8 +215,9 @@ TEST(AdminCommands, WordsAndDurations) {
     for (const auto& [text, seconds] : durations) {
         std::int64_t got = -1;
         EXPECT_EQ(AdminCommands::ReadDuration(text, got), seconds >= 0) << text;
-        if (seconds >= 0)
+        if (seconds >= 0) {
             EXPECT_EQ(got, seconds) << text;
+        }
     }
 }
 
