@@ -165,13 +165,18 @@ void DrawMapFrame(NyxScreen screen, int width, int height, const CTessaroDoc& do
     EndFrame();
 }
 
+NyxTexture LoadTownPictureTexture(const TownPictureList& pictures, int index) {
+    if (index < 0 || index >= pictures.Count() || !pictures.Picture(index).hasImage)
+        return nullptr;
+    char file[32];
+    std::snprintf(file, sizeof file, "iso/towns/%d.aim", index);
+    return nyx_LoadMemoryTexture(file, 0);
+}
+
 std::vector<NyxTexture> LoadTownPictureTextures(const TownPictureList& pictures) {
     std::vector<NyxTexture> textures;
-    for (int i = 0; i < pictures.Count(); ++i) {
-        char file[32];
-        std::snprintf(file, sizeof file, "iso/towns/%d.aim", i);
-        textures.push_back(pictures.Picture(i).hasImage ? nyx_LoadMemoryTexture(file, 0) : nullptr);
-    }
+    for (int i = 0; i < pictures.Count(); ++i)
+        textures.push_back(LoadTownPictureTexture(pictures, i));
     return textures;
 }
 

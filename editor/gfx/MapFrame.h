@@ -46,6 +46,8 @@ void DrawMapFrame(NyxScreen screen, int width, int height, const CTessaroDoc& do
 // The town pictures of the picture list ("iso/towns/%d.aim", flags 0); a
 // picture without an image has no texture.
 std::vector<NyxTexture> LoadTownPictureTextures(const TownPictureList& pictures);
+// One of them ("iso/towns/<index>.aim"); none for an index without a picture.
+NyxTexture LoadTownPictureTexture(const TownPictureList& pictures, int index);
 void FreeTownPictureTextures(std::vector<NyxTexture>& textures);
 
 // One frame of the picture view: the picture stretched over the window

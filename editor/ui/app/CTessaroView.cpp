@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QRegion>
 #include <QWheelEvent>
+#include <utility>
 
 namespace {
 
@@ -165,6 +166,8 @@ void CTessaroView::Repaint() {
 
 void CTessaroView::DrawFrame() {
     DrawMapFrame(m_screen, width(), height(), m_doc, m_towns, m_textures, m_input.State());
+    if (m_firstMapFrame)
+        std::exchange(m_firstMapFrame, nullptr)();
 }
 
 bool CTessaroView::FileNew() {

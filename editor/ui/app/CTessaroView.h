@@ -54,6 +54,10 @@ public:
 
     // Called with the new title whenever the view sets the main window's.
     void SetTitleHandler(std::function<void()> handler) { m_setTitle = std::move(handler); }
+    // Called once, after the first frame of a map has been painted.
+    void SetFirstMapFrameHandler(std::function<void()> handler) {
+        m_firstMapFrame = std::move(handler);
+    }
 
     const MapViewState& State() const { return m_input.State(); }
     TownPanel* GetTownPanel() const { return m_townPanel.get(); }
@@ -88,6 +92,7 @@ private:
     bool m_ready = false;
     int m_observer = 0;
     std::function<void()> m_setTitle;
+    std::function<void()> m_firstMapFrame;
     std::unique_ptr<StatusPanel> m_statusPanel;
     std::unique_ptr<TownPanel> m_townPanel;
     std::unique_ptr<CommentDialog> m_comment;

@@ -1,5 +1,6 @@
 // tessaro: the map editor.
 #include "CMainFrame.h"
+#include "CTessaroView.h"
 #include "EditorArgs.h"
 #include "EditorSettings.h"
 #include "FrameDialogs.h"
@@ -153,6 +154,16 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
     prompter.SetParent(frame.get());
+    if (std::getenv("TESSARO_FIRST_FRAME_MARKER")) {
+        // For start-up measurements: a line once the first map frame has
+        // been painted and handed to the display.
+        frame->View()->SetFirstMapFrameHandler([] {
+            QTimer::singleShot(0, [] {
+                std::fputs("tessaro: first map frame\n", stdout);
+                std::fflush(stdout);
+            });
+        });
+    }
     ShowFirstWindow(*frame);
     if (args.file)
         frame->OpenFromCommandLine(startDir / *args.file);

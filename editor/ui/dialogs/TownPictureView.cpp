@@ -26,7 +26,11 @@ bool TownPictureView::Create(int bitsPerPixel, const TownPictureList& pictures) 
     if (!m_screen)
         return false;
     nyx_SetScreenDimensions(0, 0, kWidth, kHeight, 0.1f, 1000.0f);
-    m_textures = LoadTownPictureTextures(pictures);
+    // Each picture is read from the archive when it is first shown: reading
+    // them all here held up the editor's start.
+    m_pictures = pictures;
+    m_textures.assign(static_cast<size_t>(pictures.Count()), nullptr);
+    m_loaded.assign(m_textures.size(), false);
     m_index = 0;
     SetFrameSource([this] { Draw(); });
     return true;
@@ -42,8 +46,14 @@ void TownPictureView::SetIndex(int index) {
 void TownPictureView::Draw() {
     // The picture is stretched over the whole widget, which has no frame of
     // its own, so window and client rectangle are the same.
-    const NyxTexture picture =
-        m_index < static_cast<int>(m_textures.size()) ? m_textures[m_index] : nullptr;
+    NyxTexture picture = nullptr;
+    if (m_index < static_cast<int>(m_textures.size())) {
+        if (!m_loaded[m_index]) {
+            m_textures[m_index] = LoadTownPictureTexture(m_pictures, m_index);
+            m_loaded[m_index] = true;
+        }
+        picture = m_textures[m_index];
+    }
     const QSize size = FrameSize();
     DrawTownPictureFrame(m_screen, size.width(), size.height(), size.width(), size.height(),
                          picture);

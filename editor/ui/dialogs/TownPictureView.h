@@ -4,10 +4,9 @@
 
 #include "NyxApi.h"
 #include "NyxHostWidget.h"
+#include "TownTables.h"
 
 #include <vector>
-
-class TownPictureList;
 
 class TownPictureView : public NyxHostWidget {
     Q_OBJECT
@@ -30,6 +29,8 @@ private:
     void Draw();
 
     NyxScreen m_screen = nullptr;
-    std::vector<NyxTexture> m_textures;
+    TownPictureList m_pictures;
+    std::vector<NyxTexture> m_textures; // by index; loaded when first drawn
+    std::vector<bool> m_loaded;
     int m_index = 0;
 };

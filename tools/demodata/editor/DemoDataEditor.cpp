@@ -28,6 +28,8 @@ constexpr unsigned kCodePage = 1252;
 // 2001-01-01 00:00 as a DOS date and time: no time zone can change it.
 constexpr zip_uint16_t kDosTime = 0;
 constexpr zip_uint16_t kDosDate = ((2001 - 1980) << 9) | (1 << 5) | 1;
+// Entries larger than this are stored without compression.
+constexpr std::size_t kStoredAbove = 1u << 20;
 
 struct Options {
     fs::path source, staging, out, manifest;
@@ -122,7 +124,11 @@ bool AddEntry(zip_t* zip, const std::string& name, const std::string& content) {
         return false;
     }
     auto i = static_cast<zip_uint64_t>(index);
-    return zip_set_file_compression(zip, i, ZIP_CM_DEFLATE, 9) == 0 &&
+    // The editor reads the whole sea map (13 MB) at every start; inflating
+    // it took a third of the start's processor time. Stored, it is read as
+    // it lies, and a package compresses it all the same.
+    const zip_int32_t method = content.size() > kStoredAbove ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+    return zip_set_file_compression(zip, i, method, method == ZIP_CM_STORE ? 0 : 9) == 0 &&
            zip_file_set_dostime(zip, i, kDosTime, kDosDate, 0) == 0;
 }
 
@@ -253,9 +259,8 @@ int main(int argc, char** argv) {
         inputs.push_back(options->source / source);
     for (const auto& [name, file] : staged)
         inputs.push_back(file);
-    for (const char* output :
-         {"strings.dat", "gl.cfg", "game.ini", "scripts/StadtDaten.ini", "vdarch0.cpr", "maps",
-          "editor.html"})
+    for (const char* output : {"strings.dat", "gl.cfg", "game.ini", "scripts/StadtDaten.ini",
+                               "vdarch0.cpr", "maps", "editor.html"})
         inputs.push_back(options->out / output); // gone or changed outputs count too
     std::string manifest = Manifest(inputs);
     auto previous = ReadWholeFile(options->manifest, kInputLimit);
