@@ -221,6 +221,8 @@ void LobbySession::OnExit(CPacket& packet) {
     const bool own = packet.GetClientNumber() == GetOwnNumber();
     const std::uint16_t oldGame = client->GetGameNumber();
     const std::uint16_t oldLobby = client->GetLobbyNumber();
+    if (own)
+        m_channelReturn.connectionEnded(FindMatchRoom(oldLobby));
     PlayerLeft(*client);
     if (own)
         ClearLists();
@@ -347,6 +349,7 @@ void LobbySession::SelectionEntered(const Client& client, std::uint16_t newLobby
     m_window.setSubItem(LobbyList::Players, client.GetClientNumber(), 1, room->GetName());
     if (!own)
         return;
+    m_channelReturn.entered(*this, *room, RoomPassword(room->GetNumber()));
     const std::uint16_t number = room->GetNumber();
     const std::int32_t type = room->GetType();
     if ((room->GetStatus() & kRoomStarted) && room->GetHost() != GetOwnNumber()) {

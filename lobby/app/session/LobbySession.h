@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/session/ChannelReturn.h"
 #include "app/session/GameLaunchState.h"
 #include "net/QuillonRoomSocket.h"
 
@@ -113,6 +114,7 @@ private:
     LobbyWindow& m_window;
     ClientLauncher* m_launcher = nullptr;
     GameLaunchState m_launch;
+    ChannelReturn m_channelReturn;
     std::string m_serverName;
     std::uint16_t m_selectedGame = 0;
     std::string m_selectedPassword;

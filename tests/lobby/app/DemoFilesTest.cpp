@@ -41,6 +41,8 @@ const char* const kTextKeys[] = {"LoadConfig",
                                  "ChatGameAlreadyStarted",
                                  "ChatGameAlreadyClosed",
                                  "ChatGameDoesNotExist",
+                                 "ChatBackInChannel",
+                                 "ChatChannelGone",
                                  "WarningTitle",
                                  "WarningGameFull",
                                  "WarningWrongPassword",
@@ -92,7 +94,8 @@ const char* const kTextKeys[] = {"LoadConfig",
 const std::map<std::string, std::string> kPlaceholders = {
     {"MainTitle", "ss"},        {"ChatWelcome", "s"},         {"ChatLeave", "s"},
     {"NewChannelDefault", "s"}, {"NewGamePlayerCount", "dd"}, {"CharacterRefused", "s"},
-    {"HelpFailed", "s"},        {"ErrorGameInfoTooLong", "d"}};
+    {"HelpFailed", "s"},        {"ErrorGameInfoTooLong", "d"},
+    {"ChatBackInChannel", "s"}, {"ChatChannelGone", "s"}};
 
 std::string Conversions(const std::string& text) {
     std::string out;

@@ -7,6 +7,8 @@
 #include "net/QuillonRoom.h"
 
 #include <arpa/inet.h>
+#include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -188,6 +190,60 @@ TEST_F(SessionLobby, RoomsCountsRefusalsAndGameInformation) {
     alice.session.SetJoinPending(true);
     EXPECT_EQ(alice.session.SelectGame(0, ""), 0);
     EXPECT_FALSE(alice.session.JoinPending());
+}
+
+// After a lost connection the next login goes back to the channel the
+// player was in, with the password he gave it, and not into his game; when
+// the server restarted and the channel is gone, the chat says so.
+TEST_F(SessionLobby, ReconnectReturnsToTheChannel) {
+    StartServer();
+    SessionPlayer& alice = Connect("alice");
+    SessionPlayer& bob = Connect("bob");
+    for (SessionPlayer* p : {&alice, &bob})
+        p->window.texts.insert({{"ChatBackInChannel", "back in %s"}, {"ChatChannelGone", "%s gone"}});
+    alice.session.CreateMatchRoom(0, 0, "Kontor", "geheim");
+    ASSERT_TRUE(Until([&] { return alice.Lobby() == 2 && bob.session.FindMatchRoom(2); }));
+    bob.session.SetJoinPending(true);
+    bob.session.SelectGame(2, "geheim");
+    ASSERT_TRUE(Until([&] { return bob.Lobby() == 2; }));
+    bob.session.CreateMatchRoom(3, 2, "Duell", "");
+    ASSERT_TRUE(Until([&] { return bob.Game() == 3; }));
+
+    // The server keeps running; only bob's connection ends.
+    const std::uint16_t bobBefore = bob.Number();
+    bob.session.StopClient();
+    ASSERT_TRUE(Until([&] { return alice.session.FindClient(bobBefore) == nullptr; }));
+    Login(bob, "bob");
+    ASSERT_TRUE(Until([&] { return bob.Lobby() == 2; })) << "bob is not back in Kontor";
+    EXPECT_TRUE(SeesChat(bob, "back in Kontor"));
+    EXPECT_EQ(bob.Game(), 0) << "a game room is not re-entered";
+    EXPECT_TRUE(bob.window.boxes.empty()) << "the password was refused";
+    EXPECT_EQ(bob.window.cell(LobbyList::Players, bob.Number(), 1), "Kontor");
+
+    // Back once; a plain login afterwards stays where the server puts it.
+    const std::size_t lines = bob.window.chat.size();
+    bob.session.SelectGame(1, "");
+    ASSERT_TRUE(Until([&] { return bob.Lobby() == 1; }));
+    for (std::size_t i = lines; i < bob.window.chat.size(); ++i)
+        EXPECT_EQ(bob.window.chat[i].text.find("back in"), std::string::npos);
+
+    // The server restarts: Kontor is gone.
+    bob.session.SelectGame(2, "geheim");
+    ASSERT_TRUE(Until([&] { return bob.Lobby() == 2; }));
+    alice.session.StopClient();
+    bob.session.StopClient();
+    server.reset();
+    StartServer();
+    Login(bob, "bob");
+    ASSERT_TRUE(SeesChat(bob, "Kontor gone"));
+    EXPECT_EQ(bob.Lobby(), 1);
+    EXPECT_EQ(bob.window.chat.back().kind, LobbySession::kSystem);
+
+    // The password stays in memory: the lobby's log never has it.
+    std::ifstream log(dir.path() / "log.txt");
+    const std::string logged((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_FALSE(logged.empty());
+    EXPECT_EQ(logged.find("geheim"), std::string::npos);
 }
 
 // A peer that accepts one connection and sends what the test scripts.

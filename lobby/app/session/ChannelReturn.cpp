@@ -1,0 +1,66 @@
+#include "app/session/ChannelReturn.h"
+
+#include "app/session/FillText.h"
+#include "app/session/LobbySession.h"
+#include "app/session/LobbyWindow.h"
+#include "net/MatchRoom.h"
+#include "net/Packets.h"
+
+#include <utility>
+
+namespace {
+
+bool IsChannel(const MatchRoom& room) {
+    return (room.GetStatus() & kRoomChannel) != 0;
+}
+
+// Channel numbers change when the server restarts; the name is what the
+// player knows the channel by.
+const MatchRoom* FindChannel(LobbySession& session, const std::string& name) {
+    for (int key = 0; key < 256; ++key) {
+        const MatchRoom* room = session.FindMatchRoom(static_cast<std::uint16_t>(key));
+        if (room && IsChannel(*room) && name == room->GetName())
+            return room;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void ChannelReturn::entered(LobbySession& session, const MatchRoom& room,
+                            const std::string& givenPassword) {
+    if (IsChannel(room) && !givenPassword.empty())
+        m_passwords[room.GetName()] = givenPassword;
+    const std::string returning = std::exchange(m_returning, {});
+    if (!returning.empty() && returning == room.GetName()) {
+        session.AddSystemLine(
+            FillText(session.Window().text("ChatBackInChannel"), {room.GetName()}));
+        return;
+    }
+    // The server puts every new login into its first channel: the first
+    // entry after a login is the moment to go back.
+    const std::string pending = std::exchange(m_pending, {});
+    if (!pending.empty() && pending != room.GetName())
+        returnTo(session, pending);
+}
+
+void ChannelReturn::returnTo(LobbySession& session, const std::string& name) {
+    const MatchRoom* channel = FindChannel(session, name);
+    if (!channel) {
+        session.AddSystemLine(FillText(session.Window().text("ChatChannelGone"), {name}));
+        return;
+    }
+    m_returning = name;
+    const auto password = m_passwords.find(name);
+    session.SetJoinPending(true);
+    session.SelectGame(channel->GetNumber(),
+                       password == m_passwords.end() ? std::string() : password->second);
+}
+
+void ChannelReturn::connectionEnded(const MatchRoom* channel) {
+    // Lost again before the way back was taken: still the same way back.
+    if (!m_returning.empty())
+        m_pending = std::exchange(m_returning, {});
+    else if (channel && IsChannel(*channel))
+        m_pending = channel->GetName();
+}
