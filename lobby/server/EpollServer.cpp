@@ -1,5 +1,7 @@
 #include "EpollServer.h"
 
+#include "MetricsPage.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -21,6 +23,10 @@ constexpr std::uint64_t kListenTag = 1000;
 constexpr std::uint64_t kSignalTag = 1001;
 constexpr std::uint64_t kAdminListenTag = 1002;
 constexpr std::uint64_t kAdminTag = 2000; // + the connection's slot
+constexpr std::uint64_t kMetricsListenTag = 1003;
+constexpr std::uint64_t kMetricsTag = 3000; // + the connection's slot
+// A scraper has this long to send its request and read the answer.
+constexpr auto kMetricsTimeout = std::chrono::seconds(5);
 // Answers an operator's connection may have unwritten before it is closed.
 constexpr std::size_t kMaxAdminAnswers = 1024 * 1024;
 constexpr auto kTickEvery = std::chrono::milliseconds(200);
@@ -60,7 +66,10 @@ EpollServer::~EpollServer() {
     for (const AdminConnection& admin : m_admins)
         if (admin.fd >= 0)
             close(admin.fd);
-    for (int fd : {m_listen, m_signals, m_epoll, m_adminListen})
+    for (const MetricsConnection& metrics : m_metrics)
+        if (metrics.fd >= 0)
+            close(metrics.fd);
+    for (int fd : {m_listen, m_signals, m_epoll, m_adminListen, m_metricsListen})
         if (fd >= 0)
             close(fd);
     if (m_adminListen >= 0)
@@ -240,6 +249,7 @@ void EpollServer::Run() {
     auto nextTick = LobbyServer::Clock::now();
     for (;;) {
         const int count = epoll_wait(m_epoll, events.data(), events.size(), 200);
+        const auto woke = LobbyServer::Clock::now();
         for (int i = 0; i < count; ++i) {
             const std::uint64_t tag = events[i].data.u64;
             if (tag == kSignalTag) {
@@ -265,6 +275,15 @@ void EpollServer::Run() {
                 AcceptAdmin();
                 continue;
             }
+            if (tag == kMetricsListenTag) {
+                AcceptMetrics();
+                continue;
+            }
+            if (tag >= kMetricsTag) {
+                if (m_metrics[tag - kMetricsTag].fd >= 0)
+                    ServeMetricsConnection(tag - kMetricsTag);
+                continue;
+            }
             if (tag >= kAdminTag) {
                 if (m_admins[tag - kAdminTag].fd >= 0)
                     ServeAdminConnection(tag - kAdminTag, events[i].events);
@@ -283,10 +302,18 @@ void EpollServer::Run() {
             m_lobby.Tick(now);
             nextTick = now + kTickEvery;
             GiveBackMemory(now);
+            ExpireMetrics(now);
         }
         m_lobby.FlushAll([this](std::uint16_t number, const std::uint8_t* bytes,
                                 std::size_t count) { return WriteAtOnce(number, bytes, count); });
         AfterCall();
+        if (count > 0) {
+            ServerStats& stats = m_lobby.Stats();
+            stats.lastStepSeconds =
+                std::chrono::duration<double>(LobbyServer::Clock::now() - woke).count();
+            stats.stepSecondsTotal += stats.lastStepSeconds;
+            ++stats.steps;
+        }
     }
 }
 
@@ -389,8 +416,10 @@ std::size_t EpollServer::WriteAtOnce(std::uint16_t number, const std::uint8_t* b
         return 0;
     for (;;) {
         const ssize_t sent = send(fd, bytes, count, MSG_NOSIGNAL);
-        if (sent >= 0)
+        if (sent >= 0) {
+            m_lobby.Stats().bytesOut += static_cast<std::size_t>(sent);
             return static_cast<std::size_t>(sent);
+        }
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
@@ -441,4 +470,121 @@ void EpollServer::GiveBackMemory(LobbyServer::Clock::time_point now) {
     malloc_trim(0);
     m_freed = 0;
     m_nextTrim = now + kTrimEvery;
+}
+
+bool EpollServer::ServeMetrics(const std::string& address, std::uint16_t port, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV | AI_NUMERICHOST;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (int rc = getaddrinfo(address.c_str(), service.c_str(), &hints, &found); rc != 0) {
+        error = "metrics: not an address: " + address + ": " + gai_strerror(rc);
+        return false;
+    }
+    m_metricsListen = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    if (m_metricsListen >= 0)
+        setsockopt(m_metricsListen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    const bool ok = m_metricsListen >= 0 &&
+                    bind(m_metricsListen, found->ai_addr, found->ai_addrlen) == 0 &&
+                    listen(m_metricsListen, 16) == 0;
+    freeaddrinfo(found);
+    if (!ok) {
+        error = "metrics: cannot listen on " + LogAddress(address) + ":" + service + ": " +
+                std::strerror(errno);
+        return false;
+    }
+    sockaddr_storage bound{};
+    socklen_t size = sizeof bound;
+    getsockname(m_metricsListen, reinterpret_cast<sockaddr*>(&bound), &size);
+    m_metricsPort =
+        ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                          : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kMetricsListenTag;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_metricsListen, &event);
+    m_log.Line("metrics on http://%s:%u/metrics", LogAddress(address).c_str(), m_metricsPort);
+    return true;
+}
+
+void EpollServer::AcceptMetrics() {
+    for (;;) {
+        const int fd = accept4(m_metricsListen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::size_t slot = 0;
+        while (slot < m_metrics.size() && m_metrics[slot].fd >= 0)
+            ++slot;
+        if (slot == m_metrics.size()) {
+            m_log.ClientLine(0, LobbyServer::Clock::now(),
+                             "metrics: connection refused, %zu are open", m_metrics.size());
+            close(fd);
+            continue;
+        }
+        m_metrics[slot] = MetricsConnection{};
+        m_metrics[slot].fd = fd;
+        m_metrics[slot].deadline = LobbyServer::Clock::now() + kMetricsTimeout;
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = kMetricsTag + slot;
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+    }
+}
+
+// Reads the request until it is whole or refused, then writes the answer
+// and closes; what the peer sends after its request is not read.
+void EpollServer::ServeMetricsConnection(std::size_t slot) {
+    MetricsConnection& metrics = m_metrics[slot];
+    if (metrics.request.Current() == MetricsRequest::State::Incomplete) {
+        char buffer[MetricsRequest::kMaxRequest];
+        const ssize_t got = recv(metrics.fd, buffer, sizeof buffer, 0);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+            return CloseMetrics(slot);
+        if (got < 0)
+            return;
+        switch (metrics.request.Feed(std::string_view(buffer, static_cast<std::size_t>(got)))) {
+        case MetricsRequest::State::Incomplete:
+            return;
+        case MetricsRequest::State::Ready:
+            metrics.answer = HttpAnswer("200 OK", "text/plain; version=0.0.4; charset=utf-8",
+                                        MetricsPage(m_lobby));
+            break;
+        case MetricsRequest::State::Refused:
+            metrics.answer = HttpAnswer(metrics.request.Status(), "text/plain; charset=utf-8",
+                                        metrics.request.Status() + "\n");
+            break;
+        }
+    }
+    while (!metrics.answer.empty()) {
+        const ssize_t sent = send(metrics.fd, metrics.answer.data(), metrics.answer.size(),
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && (errno == EAGAIN || errno == EINTR))
+            break;
+        if (sent <= 0)
+            return CloseMetrics(slot);
+        metrics.answer.erase(0, static_cast<std::size_t>(sent));
+    }
+    if (metrics.answer.empty())
+        return CloseMetrics(slot);
+    epoll_event event{};
+    event.events = EPOLLOUT;
+    event.data.u64 = kMetricsTag + slot;
+    epoll_ctl(m_epoll, EPOLL_CTL_MOD, metrics.fd, &event);
+}
+
+void EpollServer::CloseMetrics(std::size_t slot) {
+    MetricsConnection& metrics = m_metrics[slot];
+    epoll_ctl(m_epoll, EPOLL_CTL_DEL, metrics.fd, nullptr);
+    shutdown(metrics.fd, SHUT_WR);
+    close(metrics.fd);
+    metrics = MetricsConnection{};
+}
+
+void EpollServer::ExpireMetrics(LobbyServer::Clock::time_point now) {
+    for (std::size_t slot = 0; slot < m_metrics.size(); ++slot)
+        if (m_metrics[slot].fd >= 0 && now >= m_metrics[slot].deadline)
+            CloseMetrics(slot);
 }

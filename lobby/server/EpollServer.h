@@ -3,6 +3,7 @@
 #include "AdminCommands.h"
 #include "LineReader.h"
 #include "LobbyServer.h"
+#include "MetricsRequest.h"
 #include "ServerLog.h"
 
 #include <array>
@@ -29,6 +30,11 @@ public:
     // (SO_PEERCRED), a few at once.
     // False with a reason in `error`. The socket file goes with the server.
     bool ServeAdmin(const std::string& path, AdminCommands& commands, std::string& error);
+    // Serves the figures for Prometheus at http://ADDR:PORT/metrics: one
+    // request a connection, answered and closed; a few connections at once,
+    // each given a few seconds. False with a reason in `error`.
+    bool ServeMetrics(const std::string& address, std::uint16_t port, std::string& error);
+    std::uint16_t MetricsPort() const { return m_metricsPort; }
     // Called on the loop's thread for each SIGHUP.
     void OnHangUp(std::function<void()> reload) { m_reload = std::move(reload); }
     // Serves until SIGINT or SIGTERM, then closes every connection in order.
@@ -46,6 +52,17 @@ private:
     void AcceptAdmin();
     void ServeAdminConnection(std::size_t slot, std::uint32_t events);
     void CloseAdmin(std::size_t slot);
+    void AcceptMetrics();
+    void ServeMetricsConnection(std::size_t slot);
+    void CloseMetrics(std::size_t slot);
+    void ExpireMetrics(LobbyServer::Clock::time_point now);
+
+    struct MetricsConnection {
+        int fd = -1;
+        MetricsRequest request;
+        std::string answer; // not yet written
+        LobbyServer::Clock::time_point deadline{};
+    };
 
     struct AdminConnection {
         int fd = -1;
@@ -70,4 +87,7 @@ private:
     std::string m_adminPath;
     AdminCommands* m_admin = nullptr;
     std::array<AdminConnection, 4> m_admins;
+    int m_metricsListen = -1;
+    std::uint16_t m_metricsPort = 0;
+    std::array<MetricsConnection, 8> m_metrics;
 };

@@ -97,6 +97,8 @@ void LobbyServer::Reload(const ServerOptions& fresh) {
     next.logBytes = m_options.logBytes;
     next.adminSocket = m_options.adminSocket;
     next.banFile = m_options.banFile;
+    next.metricsAddress = m_options.metricsAddress;
+    next.metricsPort = m_options.metricsPort;
     m_options = next;
     // No packet renames a room: clients that are in keep the name they know.
     m_rules.RenameDefaultChannel(m_options.channelName);

@@ -28,7 +28,7 @@ bool ReadNumber(const std::string& text, std::uint32_t low, std::uint32_t high,
 // "ADDR:PORT"; the address may be an IPv4 literal, an IPv6 literal in
 // brackets ("[::1]:5400", "[::]:5400" for all interfaces), "*" or "0.0.0.0"
 // for all IPv4 interfaces, or a host name resolved when listening.
-bool ReadListen(const std::string& text, ServerOptions& options) {
+bool ReadListen(const std::string& text, std::string& listenAddress, std::uint16_t& listenPort) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
         return false;
@@ -43,8 +43,8 @@ bool ReadListen(const std::string& text, ServerOptions& options) {
     } else if (address.find(':') != std::string::npos) {
         return false; // an IPv6 address without its brackets
     }
-    options.listenAddress = address == "*" ? "0.0.0.0" : address;
-    options.port = static_cast<std::uint16_t>(port);
+    listenAddress = address == "*" ? "0.0.0.0" : address;
+    listenPort = static_cast<std::uint16_t>(port);
     return true;
 }
 
@@ -94,8 +94,13 @@ const NumberOption* FindNumberOption(const std::string& key) {
 std::string SetOption(const std::string& key, const std::string& value, const std::string& shown,
                       const char* charset, ServerOptions& options) {
     if (key == "listen") {
-        if (!ReadListen(value, options))
+        if (!ReadListen(value, options.listenAddress, options.port))
             return "bad " + shown + " value \"" + value + "\", expected ADDR:PORT or [IPV6]:PORT";
+    } else if (key == "metrics") {
+        options.metricsAddress.clear();
+        if (value != "off" && !ReadListen(value, options.metricsAddress, options.metricsPort))
+            return "bad " + shown + " value \"" + value +
+                   "\", expected ADDR:PORT, [IPV6]:PORT or off";
     } else if (key == "name") {
         const std::string name = platform::ConvertText(value, charset, platform::kLobbyCodePage);
         if (name.empty() || name.size() > kMaxRoomName || HasControlCharacters(name))
@@ -220,6 +225,9 @@ Options:
                             is refused
   --connect-burst N         new connections at once from one address (default
                             32)
+  --metrics ADDR:PORT       serve the server's figures for Prometheus at
+                            http://ADDR:PORT/metrics (default off); without
+                            authentication: keep it on loopback
   --motd TEXT               a message shown to each player after login
   --admin-socket PATH       the operator's command socket (owner only; default
                             admin.sock in the service's runtime folder, none

@@ -20,7 +20,9 @@ struct ServerOptions {
     // them (ServiceFolders), otherwise none.
     std::string adminSocket;
     std::string banFile;
-    std::string motd; // shown to each player after login, in the lobby's code page
+    std::string motd;           // shown to each player after login, in the lobby's code page
+    std::string metricsAddress; // empty: no metrics endpoint
+    std::uint16_t metricsPort = 0;
 
     std::uint32_t maxOutputBytes = 512 * 1024; // unsent output per client
     std::uint32_t chatLines = 5;               // chat lines a client may send per second...

@@ -87,7 +87,10 @@ int main(int argc, char** argv) {
     };
     server.OnHangUp([&] { reload(); });
     AdminCommands commands(lobby, log, reload);
-    if (!options.adminSocket.empty() && !server.ServeAdmin(options.adminSocket, commands, error)) {
+    if ((!options.adminSocket.empty() &&
+         !server.ServeAdmin(options.adminSocket, commands, error)) ||
+        (!options.metricsAddress.empty() &&
+         !server.ServeMetrics(options.metricsAddress, options.metricsPort, error))) {
         log.Line("%s", error.c_str());
         if (!options.logFile.empty())
             std::fprintf(stderr, "morvex-server: %s\n", error.c_str());

@@ -16,7 +16,10 @@
 #include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <netinet/in.h>
+#include <set>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -389,4 +392,83 @@ TEST_F(Lobby, OperatorCommandsThroughTheAdminSocket) {
     // No server behind the socket: status 2.
     EXPECT_EQ(server->Stop(SIGTERM), 0);
     ctl({"status"}, 2);
+}
+
+namespace {
+
+// One request on a fresh connection; everything the server answers until it closes.
+std::string HttpExchange(std::uint16_t port, const std::string& request) {
+    const int fd = ConnectLoopback(port);
+    EXPECT_EQ(send(fd, request.data(), request.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    close(fd);
+    return answer;
+}
+
+} // namespace
+
+TEST_F(Lobby, MetricsPageInThePrometheusTextFormat) {
+    StartServer({"--metrics", "127.0.0.1:0"});
+    const std::string log = server->Log();
+    const auto at = log.find("metrics on http://127.0.0.1:");
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto port = static_cast<std::uint16_t>(std::stoi(log.substr(at + 28)));
+    Player& alice = Connect("alice");
+    Player& bob = Connect("bob");
+    alice.Do("say hallo");
+    ASSERT_TRUE(Sees(bob, "CHAT 1 hallo"));
+    alice.Do("game 3 4 Turnier");
+    ASSERT_TRUE(Until([&] { return alice.Count("SELECT 1 2") > 0; }));
+
+    const std::string answer = HttpExchange(port, "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+    const auto bodyAt = answer.find("\r\n\r\n");
+    ASSERT_EQ(answer.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << answer;
+    ASSERT_NE(bodyAt, std::string::npos);
+    const std::string body = answer.substr(bodyAt + 4);
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(body.size()) + "\r\n"),
+              std::string::npos);
+    // Every sample line is NAME[{LABELS}] VALUE, of a metric declared before it.
+    std::map<std::string, double> samples;
+    std::set<std::string> declared;
+    std::istringstream lines(body);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("# TYPE ", 0) == 0) {
+            declared.insert(line.substr(7, line.find(' ', 7) - 7));
+            continue;
+        }
+        if (line.rfind("# HELP ", 0) == 0)
+            continue;
+        const auto space = line.rfind(' ');
+        ASSERT_NE(space, std::string::npos) << line;
+        const std::string key = line.substr(0, space);
+        const std::string name = key.substr(0, key.find('{'));
+        EXPECT_TRUE(declared.count(name) || declared.count(name.substr(0, name.rfind('_'))))
+            << line;
+        std::size_t used = 0;
+        samples[key] = std::stod(line.substr(space + 1), &used);
+        EXPECT_EQ(used, line.size() - space - 1) << line;
+    }
+    EXPECT_EQ(samples["morvex_clients_connected"], 2);
+    EXPECT_EQ(samples["morvex_players"], 2);
+    EXPECT_EQ(samples["morvex_rooms{kind=\"channel\"}"], 1);
+    EXPECT_EQ(samples["morvex_rooms{kind=\"game\"}"], 1);
+    EXPECT_EQ(samples["morvex_chat_lines_total"], 1);
+    EXPECT_GT(samples["morvex_bytes_out_total"], samples["morvex_bytes_in_total"]);
+    EXPECT_GT(samples["morvex_step_seconds_count"], 0);
+
+    // A departure is counted by its cause; anything but the one GET is refused.
+    bob.session.SayGoodbye();
+    ASSERT_TRUE(Sees(alice, "EXIT 2"));
+    EXPECT_NE(HttpExchange(port, "GET /metrics HTTP/1.0\r\n\r\n")
+                  .find("morvex_disconnects_total{cause=\"said goodbye\"} 1\n"),
+              std::string::npos);
+    EXPECT_EQ(HttpExchange(port, "GET / HTTP/1.1\r\n\r\n").rfind("HTTP/1.1 404 Not Found\r\n", 0),
+              0u);
+    EXPECT_EQ(HttpExchange(port, "DELETE /metrics HTTP/1.1\r\n\r\n")
+                  .rfind("HTTP/1.1 405 Method Not Allowed\r\n", 0),
+              0u);
 }
