@@ -256,6 +256,11 @@ LobbyShell::LoginOutcome LobbyShell::awaitLogin(std::string& refusal) {
 }
 
 void LobbyShell::showMain() {
+    // The window used to show before the server had announced the player,
+    // when the game buttons are set as for no login: "leavegame" and
+    // "startgame" hidden. It now shows after the login, so they start so.
+    m_skin.hideElement("leavegame");
+    m_skin.hideElement("startgame");
     m_session->UpdateGameButtons();
     m_window->show();
     draw();

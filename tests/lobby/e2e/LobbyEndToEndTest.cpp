@@ -65,6 +65,10 @@ protected:
             return state["own"].toInt() != 0 && state["visible"].toBool();
         })) << name;
         EXPECT_TRUE(p.State()["title"].toString().contains(Q(name)));
+        for (const char* button : {"leavegame", "startgame"})
+            EXPECT_FALSE(p.Call(std::string("element ") + button)["shown"].toBool(true))
+                << button << " after the login";
+        EXPECT_TRUE(p.Call("element newgame")["shown"].toBool());
     }
 
     // Types a line into the chat input and sends it with Enter.
