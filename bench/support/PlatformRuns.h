@@ -106,13 +106,13 @@ inline std::string FindXvfb() {
 
 // Starts Xvfb on a display it picks itself (-displayfd): no race with other
 // servers on the machine. Answers the display number, or -1.
-inline int StartXvfb(const std::string& xvfb, pid_t& pid) {
+inline int StartXvfb(const std::string& xvfb, const char* screen, pid_t& pid) {
     int fds[2];
     if (pipe(fds) != 0)
         return -1;
     const std::string fd = std::to_string(fds[1]);
-    const char* args[] = {xvfb.c_str(),   "-displayfd", fd.c_str(), "-screen", "0",
-                          "1280x1024x24", "-nolisten",  "tcp",      nullptr};
+    const char* args[] = {xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+                          screen,       "-nolisten",  "tcp",      nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
@@ -142,8 +142,8 @@ inline int StartXvfb(const std::string& xvfb, pid_t& pid) {
 
 // In the parent: runs the program on offscreen and on xcb under Xvfb and
 // answers the worse exit status. In a child: answers -1, and the caller
-// goes on to measure.
-inline int RunOnEveryPlatform(char** argv) {
+// goes on to measure. The server's screen is large enough for the window.
+inline int RunOnEveryPlatform(char** argv, const char* screen = "1280x1024x24") {
     if (*Platform())
         return -1;
     std::printf("== platform offscreen ==\n");
@@ -152,7 +152,7 @@ inline int RunOnEveryPlatform(char** argv) {
         detail::RunChild(argv, {"TX_BENCH_PLATFORM_RUN=offscreen", "QT_QPA_PLATFORM=offscreen"});
     const std::string xvfb = detail::FindXvfb();
     pid_t server = 0;
-    const int display = xvfb.empty() ? -1 : detail::StartXvfb(xvfb, server);
+    const int display = xvfb.empty() ? -1 : detail::StartXvfb(xvfb, screen, server);
     if (display < 0) {
         std::printf("== platform xcb: skipped, %s ==\n",
                     xvfb.empty() ? "no Xvfb on the PATH" : "Xvfb did not start");
