@@ -1,6 +1,8 @@
 #include "RowCopy.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -9,9 +11,7 @@
 
 namespace {
 
-// Below this many bytes in all the destination likely stays in the cache,
-// where ordinary stores are cheaper than bypassing it.
-constexpr std::size_t kStreamingThreshold = 1u << 20;
+constexpr std::size_t kLeastStreaming = 1u << 20;
 
 void MemcpyRows(uint8_t* dst, std::ptrdiff_t dstStride, const uint8_t* src,
                 std::ptrdiff_t srcStride, std::size_t widthBytes, std::size_t rows) {
@@ -55,10 +55,19 @@ bool CanStream() {
 
 } // namespace
 
+std::size_t StreamingThreshold() {
+    static const std::size_t threshold = [] {
+        const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+        return std::max(kLeastStreaming, cache > 0 ? std::size_t(cache) / 4 * 3 : 0);
+    }();
+    return threshold;
+}
+
 void CopyRowsStreaming(uint8_t* dst, std::ptrdiff_t dstStride, const uint8_t* src,
-                       std::ptrdiff_t srcStride, std::size_t widthBytes, std::size_t rows) {
+                       std::ptrdiff_t srcStride, std::size_t widthBytes, std::size_t rows,
+                       std::size_t streamFrom) {
 #if defined(TX_STREAMING_ROWS)
-    if (widthBytes * rows >= kStreamingThreshold && CanStream()) {
+    if (widthBytes * rows >= streamFrom && CanStream()) {
         for (std::size_t y = 0; y < rows; ++y)
             StreamRow(dst + dstStride * static_cast<std::ptrdiff_t>(y),
                       src + srcStride * static_cast<std::ptrdiff_t>(y), widthBytes);

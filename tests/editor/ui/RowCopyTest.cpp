@@ -7,8 +7,9 @@ namespace {
 
 // Rows copied between strided buffers at every alignment the streaming path
 // has to mend (odd widths, start and end off the 16-byte grid), both below
-// and above the size where streaming starts: each row arrives exactly, and
-// the bytes between rows and around them are left alone.
+// and above the size where streaming starts (1 MiB here, whatever this
+// machine's cache): each row arrives exactly, and the bytes between rows and
+// around them are left alone.
 TEST(CopyRowsStreaming, CopiesEveryRowExactlyAndNothingElse) {
     struct Case {
         size_t width, rows, srcOffset, dstOffset;
@@ -23,7 +24,8 @@ TEST(CopyRowsStreaming, CopiesEveryRowExactlyAndNothingElse) {
             src[i] = uint8_t(i * 131 + i / 251);
         std::vector<uint8_t> dst(c.dstOffset + dstStride * c.rows + 16, 0xA5);
         CopyRowsStreaming(dst.data() + c.dstOffset, std::ptrdiff_t(dstStride),
-                          src.data() + c.srcOffset, std::ptrdiff_t(srcStride), c.width, c.rows);
+                          src.data() + c.srcOffset, std::ptrdiff_t(srcStride), c.width, c.rows,
+                          size_t(1) << 20);
         std::vector<uint8_t> expected(dst.size(), 0xA5);
         for (size_t y = 0; y < c.rows; ++y)
             for (size_t x = 0; x < c.width; ++x)
