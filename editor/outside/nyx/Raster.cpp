@@ -1,5 +1,7 @@
 #include "Raster.h"
 
+#include "RowCopy.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -134,6 +136,16 @@ void Blit(const Target& target, const Box& clip, const Picture& source, int32_t 
     if (x1 <= x0 || y1 <= y0)
         return;
     int32_t n = static_cast<int32_t>(x1 - x0);
+    if (mode == BlendMode::Opaque && tint == kNoTint) {
+        // One copy of the whole rectangle, so that a frame-sized one streams
+        // past the cache as one large memcpy would.
+        CopyRowsStreaming(
+            reinterpret_cast<uint8_t*>(target.pixels + (y0 + oy) * target.stride + (x0 + ox)),
+            std::ptrdiff_t(target.stride) * 4,
+            reinterpret_cast<const uint8_t*>(source.pixels.data() + y0 * source.width + x0),
+            std::ptrdiff_t(source.width) * 4, size_t(n) * 4, size_t(y1 - y0));
+        return;
+    }
     for (int64_t y = y0; y < y1; ++y) {
         const uint32_t* in = source.pixels.data() + y * source.width + x0;
         uint32_t* out = target.pixels + (y + oy) * target.stride + (x0 + ox);
