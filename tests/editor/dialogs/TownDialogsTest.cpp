@@ -191,6 +191,29 @@ TEST_F(TownPanelTest, ReturnOnAProductionActsAsADoubleClick) {
     EXPECT_EQ(List(1003)->count(), 22);
 }
 
+// Run by ctest also at QT_SCALE_FACTOR 2: the picture is drawn at the
+// device size, with the detail its 256 × 160 source holds, not drawn at
+// 200 × 120 and doubled (where every 2 × 2 block of device pixels is one
+// colour).
+TEST_F(TownPanelTest, ThePictureIsDrawnAtDeviceSize) {
+    Open(0);
+    TownPictureView* view = panel->PictureView();
+    const qreal ratio = view->devicePixelRatioF();
+    const QImage shown = view->grab().toImage();
+    ASSERT_EQ(shown.size(), QSize(qRound(200 * ratio), qRound(120 * ratio)));
+    if (ratio < 2)
+        return;
+    int mixedBlocks = 0;
+    for (int y = 0; y + 1 < shown.height(); y += 2)
+        for (int x = 0; x + 1 < shown.width(); x += 2) {
+            const QRgb corner = shown.pixel(x, y);
+            if (shown.pixel(x + 1, y) != corner || shown.pixel(x, y + 1) != corner ||
+                shown.pixel(x + 1, y + 1) != corner)
+                ++mixedBlocks;
+        }
+    EXPECT_GT(mixedBlocks, 200);
+}
+
 TEST_F(TownPanelTest, TypeArrowsAndPictureSpin) {
     Open(0);
     Click(1010); // a Hansestadt stays
