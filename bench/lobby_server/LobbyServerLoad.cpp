@@ -425,10 +425,12 @@ struct PlainRun {
 
 // With `sweep`, the chat budget is opened (a few clients may carry many lines
 // each) and no 400th connection is tried.
-PlainRun Plain(const std::string& path, int clients, double rate, double seconds, bool sweep) {
+PlainRun Plain(const std::string& path, int clients, double rate, double seconds, bool sweep,
+               const std::vector<std::string>& serverArgs = {}) {
     PlainRun run;
     std::vector<std::string> args{"--log", "/dev/null",       "--max-per-address",
                                   "399",   "--connect-burst", "399"};
+    args.insert(args.end(), serverArgs.begin(), serverArgs.end());
     if (sweep)
         args.insert(args.end(), {"--chat-rate", "1000", "--chat-burst", "1000"});
     const Server server = StartServer(path, args);
@@ -463,8 +465,9 @@ PlainRun Plain(const std::string& path, int clients, double rate, double seconds
     return run;
 }
 
-int RunPlain(const std::string& path, int clients, double rate, double seconds) {
-    const PlainRun run = Plain(path, clients, rate, seconds, false);
+int RunPlain(const std::string& path, int clients, double rate, double seconds,
+             const std::vector<std::string>& serverArgs) {
+    const PlainRun run = Plain(path, clients, rate, seconds, false, serverArgs);
     if (!run.started)
         return 1;
     const Latency& l = run.latency;
@@ -740,8 +743,9 @@ const char* const kUsage =
     "             400 lines/s, 5 s each, as a Markdown table\n"
     "  --server   the server to start (default: ../bin/morvex-server beside\n"
     "             this program)\n"
-    "  -- ARGS    (after the options, --mixed only) further server options,\n"
-    "             e.g. -- --connect-rate 1000 --connect-burst 1000\n";
+    "  -- ARGS    (after the options; plain and --mixed) further server options,\n"
+    "             e.g. -- --connect-rate 1000 --connect-burst 1000, or\n"
+    "             -- --metrics 127.0.0.1:9400 to measure with a scraper\n";
 
 int main(int argc, char** argv) {
     std::string server =
@@ -796,5 +800,5 @@ int main(int argc, char** argv) {
         return RunMixed(server, clients < 0 ? 300 : clients, hostile, rate < 0 ? 100 : rate,
                         seconds < 0 ? 60 : seconds, serverArgs);
     return RunPlain(server, clients < 0 ? 399 : clients, rate < 0 ? 200 : rate,
-                    seconds < 0 ? 10 : seconds);
+                    seconds < 0 ? 10 : seconds, serverArgs);
 }
