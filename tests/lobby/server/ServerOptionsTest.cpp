@@ -2,6 +2,7 @@
 
 #include "TempDir.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,10 @@ TEST(ServerOptions, WrongUsageAnswersTwo) {
         {"--name=tab\there"},
         {"--log-size=1000"},
         {"--chat-rate="},
+        {"--metrics", "9400"},
+        {"--metrics", "localhost"},
+        {"--motd", "a\tb"},
+        {"--motd", std::string(253, 'x')},
     };
     for (const auto& args : wrong) {
         const auto parsed = ParseServerOptions(args);
@@ -62,6 +67,33 @@ TEST(ServerOptions, WrongUsageAnswersTwo) {
     EXPECT_FALSE(help.run);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_NE(help.message.find("--listen ADDR:PORT"), std::string::npos);
+}
+
+TEST(ServerOptions, OperatorOptionsAndServiceFolders) {
+    const auto parsed = ParseServerOptions({"--metrics", "[::1]:9400", "--motd=Gr\xC3\xBC\xC3\x9F",
+                                            "--ban-file", "b", "--admin-socket", "a.sock"});
+    ASSERT_TRUE(parsed.run) << parsed.message;
+    EXPECT_EQ(parsed.options.metricsAddress, "::1");
+    EXPECT_EQ(parsed.options.metricsPort, 9400);
+    EXPECT_EQ(parsed.options.motd, "Gr\xFC\xDF");
+    EXPECT_TRUE(ParseServerOptions({"--metrics", "[::1]:9400", "--metrics", "off"})
+                    .options.metricsAddress.empty());
+    // Under a service unit: the folders it was given, where nothing else is set.
+    setenv("RUNTIME_DIRECTORY", "/run/morvex/5401:/run/other", 1);
+    setenv("STATE_DIRECTORY", "/var/lib/morvex/5401", 1);
+    ServerOptions options;
+    ServiceFolders(options);
+    EXPECT_EQ(options.adminSocket, "/run/morvex/5401/admin.sock");
+    EXPECT_EQ(options.banFile, "/var/lib/morvex/5401/bans");
+    ServerOptions given = parsed.options;
+    ServiceFolders(given);
+    EXPECT_EQ(given.adminSocket, "a.sock");
+    EXPECT_EQ(given.banFile, "b");
+    unsetenv("RUNTIME_DIRECTORY");
+    unsetenv("STATE_DIRECTORY");
+    ServerOptions plain;
+    ServiceFolders(plain);
+    EXPECT_TRUE(plain.adminSocket.empty() && plain.banFile.empty());
 }
 
 TEST(ServerOptions, ConfigFileLines) {
