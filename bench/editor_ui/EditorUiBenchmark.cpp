@@ -1,18 +1,25 @@
-// The editor window on Qt's offscreen platform with the real graphics library
-// and the demo game: start-up to the first presented frame of the demo map,
-// and one hover repaint of the map view at 1920 × 1080, presenting included,
-// against memcpy of the frame's bytes in the same run. Targets: start-up
-// under 300 ms; the repaint at most 2.5 × that memcpy.
+// The editor window with the real graphics library and the demo game:
+// start-up to the first presented frame of the demo map, and one hover
+// repaint of the map view at 1920 × 1080, presenting included, against
+// memcpy of the frame's bytes in the same run. Run on Qt's offscreen
+// platform and on xcb under an Xvfb of its own; on xcb each repaint's clock
+// stops only after a round trip to the X server, so its time is wall time
+// with the server's work in it, the CPU of the program and of the server
+// reported beside it. Targets: start-up under 300 ms; the repaint at most
+// 3 × that memcpy in wall time.
 #include "CMainFrame.h"
 #include "CTessaroDoc.h"
 #include "CTessaroView.h"
 #include "FrameDialogs.h"
 #include "FramePeer.h"
+#include "PlatformRuns.h"
 #include "Prompter.h"
 #include "RandomDistribution.h"
 #include "RandomSource.h"
+#include "XServerSync.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -120,7 +127,10 @@ void HoverRepaint(benchmark::State& state) {
     CTessaroView& view = *frame->View();
     view.setFixedSize(kWidth, kHeight);
     frame->show();
-    QTest::qWaitForWindowExposed(frame.get());
+    if (!QTest::qWaitForWindowExposed(frame.get())) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
     frame->OpenFromCommandLine(setup.map);
     // Between a town's symbol and open sea: every move changes the hovered
     // slot, so every move repaints.
@@ -130,24 +140,41 @@ void HoverRepaint(benchmark::State& state) {
         ++slot;
     const TownRecord& town = frame->Towns()[slot];
     const QPoint points[] = {QPoint(town.symbolX + 13, town.symbolY + 13), QPoint(2, 2)};
+    benchsupport::SyncWithServer();
     const int before = view.PresentedFrames();
+    const pid_t server = benchsupport::XServerPid();
+    double ownNs = 0, serverNs = 0;
     int i = 0;
     for (auto _ : state) {
+        const double own = benchsupport::OwnCpuNs();
+        const double serverStart = server ? benchsupport::ProcessCpuNs(server) : 0;
+        QElapsedTimer wall;
+        wall.start();
         const QPoint at = points[i++ & 1];
         QMouseEvent move(QEvent::MouseMove, at, view.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(&view, &move);
+        benchsupport::SyncWithServer();
+        state.SetIterationTime(static_cast<double>(wall.nsecsElapsed()) / 1e9);
+        ownNs += benchsupport::OwnCpuNs() - own;
+        if (server)
+            serverNs += benchsupport::ProcessCpuNs(server) - serverStart;
     }
     if (view.PresentedFrames() - before != i)
         state.SkipWithError("a move did not repaint");
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
+    state.counters["cpu_ms"] = ownNs / i / 1e6;
+    state.counters["xserver_cpu_ms"] = serverNs / i / 1e6;
+    state.SetLabel(benchsupport::PresentPath());
 }
-BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HoverRepaint)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Room for the whole window around a view of 1920 × 1080.
+    if (const int status = benchsupport::RunOnEveryPlatform(argv, "2560x1440x24"); status >= 0)
+        return status;
     QApplication app(argc, argv);
     std::string error;
     if (!TheSetup().MakeMap(error)) {
@@ -157,5 +184,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3)
+        std::printf("%s: load average: %.2f %.2f %.2f\n", benchsupport::Platform(), load[0],
+                    load[1], load[2]);
     return 0;
 }
