@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "AboutDialog.h"
 #include "CTessaroDoc.h"
 #include "CTessaroView.h"
 #include "ChangeCountDialog.h"
@@ -19,35 +20,26 @@
 #include "RandomDistribution.h"
 #include "RandomSource.h"
 #include "ToolbarIcons.h"
+#include "UiText.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QIcon>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPushButton>
 #include <QSettings>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
 // The document template's filter.
 constexpr const char* kDocumentFilter = "Editor-Files (*.tsd)";
-constexpr int kAboutBox = 100;
 // The game folder is the editor's own addition: its texts are not in the
 // string table.
 constexpr const char* kChooseFolderMenu = "Spiel&ordner wählen...";
 constexpr const char* kChooseFolderTitle = "Spielordner wählen";
-
-QString Text(std::string_view codePageText) {
-    return EditorText(codePageText);
-}
 
 QString PathText(const std::filesystem::path& path) {
     return QString::fromStdString(path.string());
@@ -90,15 +82,15 @@ CMainFrame::CMainFrame(const FrameServices& services) : m_services(services) {
 }
 
 CMainFrame::~CMainFrame() {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        disconnect(dispatcher, nullptr, this, nullptr);
     if (m_doc)
         m_doc->RemoveObserver(m_observer);
     // The archive goes with the window; then the view frees its fonts and
-    // textures and cleans the library up; the library itself goes last.
+    // textures and cleans the library up (here, not with the window's other
+    // children after this body); the library itself goes last.
     if (m_graphicsStarted)
         nyx2d_Close2DArchive();
-    m_view.reset();
+    delete m_view;
+    m_view = nullptr;
     if (m_graphicsStarted)
         nyx2d_Shutdown();
     SetBindingPrompter(nullptr);
@@ -174,10 +166,8 @@ void CMainFrame::CreateActions() {
         if (m_toolbar)
             m_toolbar->setVisible(on);
     });
-    // Enabling is computed whenever the event loop goes idle.
-    if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                &CMainFrame::UpdateActions);
+    // The recent files show and are stored as soon as they change.
+    m_files.SetRecentChanged([this] { RecentFilesChanged(); });
 }
 
 void CMainFrame::CreateMenus() {
@@ -221,13 +211,13 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::SetMenuTexts() {
     for (int popup = 0; popup < kMenuPopupCount; ++popup) {
-        m_menus[popup]->setTitle(Text(EditorString("g_topmenu", popup)));
+        m_menus[popup]->setTitle(UiText(EditorString("g_topmenu", popup)));
         for (const CommandSlot& slot : MenuPopup(popup)) {
             if (slot.id == 0)
                 continue;
-            QString text = Text(EditorString("g_menu", slot.textKey));
+            QString text = UiText(EditorString("g_menu", slot.textKey));
             if (slot.accelKey >= 0 && !EditorString("g_menu", slot.accelKey).empty())
-                text += "\t" + Text(EditorString("g_menu", slot.accelKey));
+                text += "\t" + UiText(EditorString("g_menu", slot.accelKey));
             m_actions[slot.id]->setText(text);
         }
     }
@@ -236,7 +226,7 @@ void CMainFrame::SetMenuTexts() {
     for (size_t index = 0; index < toolbar.size(); ++index) {
         if (toolbar[index] == 0)
             continue;
-        const QString tip = Text(EditorString("g_toolTip", static_cast<int>(index)));
+        const QString tip = UiText(EditorString("g_toolTip", static_cast<int>(index)));
         QAction* action = m_actions[toolbar[index]];
         action->setIcon(ToolbarIcon(toolbar[index]));
         action->setToolTip(tip);
@@ -246,10 +236,10 @@ void CMainFrame::SetMenuTexts() {
 }
 
 void CMainFrame::CreateView() {
-    m_view = std::make_unique<CTessaroView>(*m_doc, *m_services.prompter, m_towns,
-                                            m_services.dataFolder / "strings.dat", this);
-    setCentralWidget(m_view.get());
-    m_view->SetTitleHandler([this] { SetTitle(); });
+    m_view = new CTessaroView(*m_doc, *m_services.prompter, m_towns,
+                              m_services.dataFolder / "strings.dat", this);
+    setCentralWidget(m_view);
+    m_view->SetStateHandler([this] { UpdateActions(); });
     m_view->InitialUpdate();
     m_view->setFocus();
     m_observer = m_doc->AddObserver([this] { UpdateActions(); });
@@ -278,7 +268,7 @@ void CMainFrame::UpdateActions() {
 }
 
 void CMainFrame::SetTitle() {
-    const QString title = Text(ComposeTitle(EditorString("g_toptitle"), m_mapName));
+    const QString title = UiText(ComposeTitle(EditorString("g_toptitle"), m_mapName));
     if (windowTitle() != title)
         setWindowTitle(title);
 }
@@ -290,7 +280,7 @@ QString CMainFrame::DocumentFilter() const {
 }
 
 QString CMainFrame::GameMapFilter() const {
-    return Text(QtFileFilter(EditorString("g_mainFrmMes", 18)));
+    return UiText(QtFileFilter(EditorString("g_mainFrmMes", 18)));
 }
 
 QString CMainFrame::MapsFolder() const {
@@ -313,7 +303,8 @@ void CMainFrame::FileNew() {
         m_doc->SetPathName({}); // untitled: Save asks for a name
     m_doc->SetModified(false);
     m_mapName = FrameFiles::UntitledName();
-    SetTitle();
+    // A new map resets the count and the undo snapshot without a model
+    // change.
     UpdateActions();
 }
 
@@ -341,15 +332,13 @@ bool CMainFrame::OpenDocumentFile(const QString& file) {
     if (!m_doc->LoadDocument(path)) {
         Notify("Die Datei " + path.string() + " kann nicht als Karte geöffnet werden.");
         m_files.RemoveRecent(path.string());
-        RecentFilesChanged();
         if (m_view->IsReady())
             m_view->ShowMap();
         return false;
     }
     m_view->ShowMap();
     m_view->Repaint();
-    AddRecent(path);
-    UpdateActions();
+    m_files.AddRecent(path);
     return true;
 }
 
@@ -362,7 +351,7 @@ bool CMainFrame::Save(bool askName) {
         const std::string title = FrameFiles::DocumentName(m_doc->GetTitle());
         const QString folder = path.empty() ? QDir::currentPath() : PathText(path.parent_path());
         const QString chosen =
-            m_services.dialogs->SaveFile(this, folder, Text(title), DocumentFilter(), "tsd");
+            m_services.dialogs->SaveFile(this, folder, UiText(title), DocumentFilter(), "tsd");
         if (chosen.isEmpty())
             return false;
         path = FromQt(chosen);
@@ -373,8 +362,7 @@ bool CMainFrame::Save(bool askName) {
     }
     m_doc->SetPathName(path);
     m_doc->SetModified(false);
-    AddRecent(path);
-    UpdateActions();
+    m_files.AddRecent(path);
     return true;
 }
 
@@ -384,7 +372,8 @@ bool CMainFrame::SaveModified() {
     SettleTownPanel();
     if (!m_doc->IsModified())
         return true;
-    switch (m_services.dialogs->AskSave(this, Text(FrameFiles::DocumentName(m_doc->GetTitle())))) {
+    switch (
+        m_services.dialogs->AskSave(this, UiText(FrameFiles::DocumentName(m_doc->GetTitle())))) {
     case FrameDialogs::SaveAnswer::Save:
         return Save(false);
     case FrameDialogs::SaveAnswer::Discard:
@@ -400,7 +389,7 @@ void CMainFrame::Export() {
     if (!m_doc->CheckExportable() || !CheckConsistent("exportiert"))
         return;
     const QString file = m_services.dialogs->SaveFile(
-        this, MapsFolder(), Text(FrameFiles::UntitledName()), GameMapFilter(), "gmf");
+        this, MapsFolder(), UiText(FrameFiles::UntitledName()), GameMapFilter(), "gmf");
     if (file.isEmpty())
         return;
     const std::filesystem::path path = FromQt(file);
@@ -432,9 +421,8 @@ void CMainFrame::ImportFile(const QString& file) {
     m_view->Repaint();
     if (report.status == GmfImportStatus::Imported ||
         report.status == GmfImportStatus::TooManyTowns)
-        AddRecent(m_doc->GetPathName());
+        m_files.AddRecent(m_doc->GetPathName());
     SetTitle();
-    UpdateActions();
 }
 
 // A file that cannot be read changes nothing and says so; towns that the
@@ -474,16 +462,12 @@ void CMainFrame::OpenFromCommandLine(const std::filesystem::path& file) {
         OpenChecked(PathText(file));
 }
 
-void CMainFrame::AddRecent(const std::filesystem::path& file) {
-    if (m_files.AddRecent(file))
-        RecentFilesChanged();
-}
-
 void CMainFrame::RecentFilesChanged() {
     m_files.StoreRecent([this](const std::string& key, const std::string& value) {
         m_services.settings->setValue(QString::fromStdString(key), QString::fromStdString(value));
     });
     ShowRecentFiles();
+    UpdateActions();
 }
 
 void CMainFrame::ShowRecentFiles() {
@@ -496,7 +480,7 @@ void CMainFrame::ShowRecentFiles() {
             action->setData(QString::fromStdString(files[i]));
         } else if (i == 0) {
             // The placeholder of an empty list, greyed by the enabling pass.
-            action->setText(Text(EditorString("g_menu", 11)));
+            action->setText(UiText(EditorString("g_menu", 11)));
             action->setData(QString());
         }
         action->setVisible(used || i == 0);
@@ -545,7 +529,6 @@ void CMainFrame::ChangeTownCount() {
     ChangeCountDialog dialog(*m_doc, *m_services.prompter, this);
     if (dialog.exec() == QDialog::Accepted)
         m_view->RefreshStatusPanel();
-    UpdateActions();
 }
 
 void CMainFrame::DistributeTowns() {
@@ -565,7 +548,6 @@ void CMainFrame::Distribute(bool confirmed, const std::function<void()>& distrib
     distribute();
     m_view->Repaint();
     m_view->RefreshStatusPanel();
-    UpdateActions();
 }
 
 void CMainFrame::TownDistribution() {
@@ -575,11 +557,11 @@ void CMainFrame::TownDistribution() {
 
 void CMainFrame::Comment() {
     m_view->EditComment();
-    UpdateActions();
 }
 
 void CMainFrame::Undo() {
     m_view->Undo();
+    // A refused undo drops the snapshot without a model change.
     UpdateActions();
 }
 
@@ -654,26 +636,7 @@ void CMainFrame::CheckGameData() {
 }
 
 void CMainFrame::About() {
-    QDialog box(this);
-    box.setObjectName(QString("d%1").arg(kAboutBox));
-    box.setWindowTitle(Text(EditorString("g_aboutBox", 3)));
-    auto* layout = new QVBoxLayout(&box);
-    const int lines[] = {1086, 1087, 1088};
-    for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(Text(EditorString("g_aboutBox", i)), &box);
-        label->setObjectName(QString("d%1_c%2").arg(kAboutBox).arg(lines[i]));
-        layout->addWidget(label);
-    }
-    // The texts come with the game's data; the version is the program's.
-    auto* version = new QLabel(QString("Version %1").arg(TX_VERSION), &box);
-    version->setObjectName(QString("d%1_version").arg(kAboutBox));
-    layout->addWidget(version);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setText(Text(EditorString("g_id_ok")));
-    ok->setObjectName(QString("d%1_c1").arg(kAboutBox));
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-    layout->addWidget(buttons);
+    AboutDialog box(QStringLiteral(TX_VERSION), this);
     box.exec();
 }
 

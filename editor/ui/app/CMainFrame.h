@@ -48,10 +48,12 @@ public:
     QAction* Action(int id) const;
     QToolBar* ToolBar() const { return m_toolbar; }
     CTessaroDoc& Document() { return *m_doc; }
-    CTessaroView* View() const { return m_view.get(); }
+    CTessaroView* View() const { return m_view; }
     const TownRecords& Towns() const { return m_towns; }
 
-    // The enabling of every command and the title, in one pass.
+    // The enabling of every command and the title, in one pass. It runs
+    // after every change of the document, of the recent files and of the
+    // view's readiness, so no idle pass is needed.
     void UpdateActions();
     // A file named on the command line: a game map is imported, anything
     // else opened as File/Open opens it.
@@ -96,7 +98,6 @@ private:
     void ChooseGameFolder();
 
     void SetTitle();
-    void AddRecent(const std::filesystem::path& file);
     void RecentFilesChanged();
     void ShowRecentFiles();
     void OpenRecent(int index);
@@ -107,7 +108,7 @@ private:
 
     FrameServices m_services;
     std::unique_ptr<CTessaroDoc> m_doc;
-    std::unique_ptr<CTessaroView> m_view;
+    CTessaroView* m_view = nullptr; // the central widget: the window owns it
     TownRecords m_towns{};
     TownPictureList m_pictures;
     std::map<int, QAction*> m_actions;

@@ -14,7 +14,6 @@
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRegion>
 #include <QWheelEvent>
@@ -50,10 +49,10 @@ CTessaroView::~CTessaroView() {
     m_doc.RemoveObserver(m_observer);
     SetFrameSource(nullptr);
     // The town panel's picture view has a screen and textures of its own,
-    // which must go before the library is cleaned up.
-    m_townPanel.reset();
-    m_statusPanel.reset();
-    m_comment.reset();
+    // which must go before the library is cleaned up below, not with the
+    // view's other children after this body.
+    delete m_townPanel;
+    m_townPanel = nullptr;
     if (!nyx_IsLoaded())
         return;
     for (CNYXFont& font : g_clFont)
@@ -88,16 +87,16 @@ bool CTessaroView::InitialUpdate() {
 
 void CTessaroView::CreatePanels() {
     if (!m_statusPanel) {
-        m_statusPanel = std::make_unique<StatusPanel>(this);
+        m_statusPanel = new StatusPanel(this);
         m_statusPanel->hide();
     }
     if (!m_townPanel) {
-        m_townPanel.reset(TownPanel::Create(m_doc, m_prompter, this));
+        m_townPanel = TownPanel::Create(m_doc, m_prompter, this);
         if (m_townPanel)
-            connect(m_townPanel.get(), &TownPanel::Finished, this, &CTessaroView::PanelFinished);
+            connect(m_townPanel, &TownPanel::Finished, this, &CTessaroView::PanelFinished);
     }
     if (!m_comment)
-        m_comment = std::make_unique<CommentDialog>(this);
+        m_comment = new CommentDialog(this);
     // Each panel covers its own width and the margin a separate window's
     // frame took.
     m_statusPanel->setFixedWidth(m_statusPanel->PanelWidth() + kPanelMargin);
@@ -137,8 +136,8 @@ void CTessaroView::ShowMap() {
     SetFrameSource([this] { DrawFrame(); });
     HoverAtCursor();
     Repaint();
-    if (m_setTitle)
-        m_setTitle();
+    if (m_stateChanged)
+        m_stateChanged();
 }
 
 void CTessaroView::RefreshStatusPanel() {
@@ -158,7 +157,7 @@ void CTessaroView::Repaint() {
     // need not be painted again with it.
     QRegion visible(rect());
     for (QWidget* panel :
-         {static_cast<QWidget*>(m_statusPanel.get()), static_cast<QWidget*>(m_townPanel.get())})
+         {static_cast<QWidget*>(m_statusPanel), static_cast<QWidget*>(m_townPanel)})
         if (panel && panel->isVisible())
             visible -= panel->geometry();
     repaint(visible);
@@ -171,8 +170,8 @@ void CTessaroView::DrawFrame() {
 }
 
 bool CTessaroView::FileNew() {
-    if (m_setTitle)
-        m_setTitle();
+    if (m_stateChanged)
+        m_stateChanged();
     NewMapDialog dialog(m_doc, m_ready, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -237,8 +236,7 @@ void CTessaroView::LeftRelease() {
     if (!m_ready || slot < 0 || slot >= kMaxTowns)
         return;
     if (m_townPanel && m_townPanel->CurrentSlot() != kNoPick) {
-        auto* name = m_townPanel->findChild<QLineEdit*>("d135_c1014");
-        if (name && name->text().isEmpty()) {
+        if (m_townPanel->NameEmpty()) {
             m_prompter.Message(EditorString("g_kartEditViewMes", 0),
                                EditorString("g_kartEditViewMes", 1), Prompter::Icon::Information);
             return;

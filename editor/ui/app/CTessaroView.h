@@ -13,7 +13,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 
 class CTessaroDoc;
 class CommentDialog;
@@ -52,16 +51,17 @@ public:
     // first, so a working copy never reaches another map.
     void ReleaseTown();
 
-    // Called with the new title whenever the view sets the main window's.
-    void SetTitleHandler(std::function<void()> handler) { m_setTitle = std::move(handler); }
+    // Called when the view becomes ready and when File/New begins, so that
+    // the frame's enabling and title follow at once.
+    void SetStateHandler(std::function<void()> handler) { m_stateChanged = std::move(handler); }
     // Called once, after the first frame of a map has been painted.
     void SetFirstMapFrameHandler(std::function<void()> handler) {
         m_firstMapFrame = std::move(handler);
     }
 
     const MapViewState& State() const { return m_input.State(); }
-    TownPanel* GetTownPanel() const { return m_townPanel.get(); }
-    StatusPanel* GetStatusPanel() const { return m_statusPanel.get(); }
+    TownPanel* GetTownPanel() const { return m_townPanel; }
+    StatusPanel* GetStatusPanel() const { return m_statusPanel; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -91,9 +91,11 @@ private:
     bool m_fontsLoaded = false;
     bool m_ready = false;
     int m_observer = 0;
-    std::function<void()> m_setTitle;
+    std::function<void()> m_stateChanged;
     std::function<void()> m_firstMapFrame;
-    std::unique_ptr<StatusPanel> m_statusPanel;
-    std::unique_ptr<TownPanel> m_townPanel;
-    std::unique_ptr<CommentDialog> m_comment;
+    // The panels and the comment dialog are the view's children: Qt owns
+    // them.
+    StatusPanel* m_statusPanel = nullptr;
+    TownPanel* m_townPanel = nullptr;
+    CommentDialog* m_comment = nullptr;
 };

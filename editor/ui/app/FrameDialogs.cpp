@@ -1,7 +1,7 @@
 #include "FrameDialogs.h"
 
 #include "EditorStrings.h"
-#include "QtPrompter.h"
+#include "UiText.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -30,7 +30,7 @@ FrameDialogs::SaveAnswer QtFrameDialogs::AskSave(QWidget* parent, const QString&
     // The program's title as the caption: an empty one would show Qt's
     // application name instead.
     const auto answer = QMessageBox::question(
-        parent, EditorText(EditorString("g_toptitle")),
+        parent, UiText(EditorString("g_toptitle")),
         QObject::tr("Änderungen in %1 speichern?").arg(document),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
     if (answer == QMessageBox::Save)

@@ -40,7 +40,20 @@ bool FrameFiles::AddRecent(const std::filesystem::path& file) {
     if (file.empty())
         return false;
     m_recent.Add(std::filesystem::absolute(file).lexically_normal().string());
+    RecentChanged();
     return true;
+}
+
+void FrameFiles::RemoveRecent(const std::string& file) {
+    const auto before = m_recent.Files().size();
+    m_recent.Remove(file);
+    if (m_recent.Files().size() != before)
+        RecentChanged();
+}
+
+void FrameFiles::RecentChanged() {
+    if (m_recentChanged)
+        m_recentChanged();
 }
 
 void FrameFiles::LoadRecent(const std::function<std::string(const std::string& key)>& read) {
@@ -48,6 +61,7 @@ void FrameFiles::LoadRecent(const std::function<std::string(const std::string& k
     for (int i = 0; i < RecentFileList::kSize; ++i)
         files.push_back(read(RecentKey(i)));
     m_recent = RecentFileList(files);
+    RecentChanged();
 }
 
 void FrameFiles::StoreRecent(

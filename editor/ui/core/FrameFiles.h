@@ -34,14 +34,21 @@ public:
     const RecentFileList& Recent() const { return m_recent; }
     // Adds the file as an absolute, normalised path; false for an empty one.
     bool AddRecent(const std::filesystem::path& file);
-    void RemoveRecent(const std::string& file) { m_recent.Remove(file); }
+    void RemoveRecent(const std::string& file);
     // The recent files under "Recent File List/File1".."File4" of the
     // settings; unused entries are stored empty.
     void LoadRecent(const std::function<std::string(const std::string& key)>& read);
     void StoreRecent(
         const std::function<void(const std::string& key, const std::string& value)>& write) const;
 
+    // Called after every change of the recent files, so that what shows
+    // them (the menu, the enabling, the settings) follows at once.
+    void SetRecentChanged(std::function<void()> changed) { m_recentChanged = std::move(changed); }
+
 private:
+    void RecentChanged();
+
     RecentFileList m_recent;
     std::string m_lastOpened;
+    std::function<void()> m_recentChanged;
 };

@@ -1,6 +1,5 @@
 #include "DialogSupport.h"
 
-#include "CodePage.h"
 #include "EditorStrings.h"
 
 #include <QDialog>
@@ -9,15 +8,6 @@
 
 QString ControlName(int dialog, int control) {
     return QStringLiteral("d%1_c%2").arg(dialog).arg(control);
-}
-
-QString UiText(std::string_view codePageText) {
-    return QString::fromStdU16String(
-        CodePageToUtf16(codePageText, static_cast<unsigned>(g_CodePageApp)));
-}
-
-std::string CodePageText(const QString& text) {
-    return Utf8ToCodePage(text.toStdString(), static_cast<unsigned>(g_CodePageApp));
 }
 
 QPushButton* MakeButton(int dialog, int control, const QString& text, QWidget* parent) {

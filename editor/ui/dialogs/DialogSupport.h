@@ -2,6 +2,8 @@
 // between the editor's code page and Qt, and the OK/Cancel buttons.
 #pragma once
 
+#include "UiText.h"
+
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -18,10 +20,6 @@ QString ControlName(int dialog, int control);
 // The hint label under a field that refused typed text; the dialog
 // templates have no control of this id.
 inline constexpr int kHintId = 2000;
-
-// A string-table text (editor code page) for display, and back.
-QString UiText(std::string_view codePageText);
-std::string CodePageText(const QString& text);
 
 // A push button named after its dialog and control id.
 QPushButton* MakeButton(int dialog, int control, const QString& text, QWidget* parent);

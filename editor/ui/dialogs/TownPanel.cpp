@@ -245,6 +245,10 @@ int TownPanel::PanelWidth() const {
                                 style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
+bool TownPanel::NameEmpty() const {
+    return m_name->text().isEmpty();
+}
+
 std::string TownPanel::ShownName() const {
     return CodePageText(m_name->text());
 }

@@ -49,6 +49,8 @@ public:
     // vertical scroll bar included), at least kWidth.
     int PanelWidth() const;
     bool Unsaved() const { return m_rules->Unsaved(); }
+    // The name field is empty: the view picks no other town then.
+    bool NameEmpty() const;
 
     // The frame's undo (command 57643, enabled by CTessaroDoc::CanUndo). The
     // slot put back and now shown in the panel, which the caller then

@@ -1,7 +1,6 @@
 #include "QtPrompter.h"
 
-#include "CodePage.h"
-#include "EditorStrings.h"
+#include "UiText.h"
 
 #include <QMessageBox>
 
@@ -25,17 +24,13 @@ QMessageBox::Icon QtIcon(Prompter::Icon icon) {
 
 } // namespace
 
-QString EditorText(std::string_view text) {
-    return QString::fromStdString(CodePageToUtf8(text, static_cast<unsigned>(g_CodePageApp)));
-}
-
 void QtPrompter::Message(std::string_view text, std::string_view caption, Icon icon) {
-    QMessageBox box(QtIcon(icon), EditorText(caption), EditorText(text), QMessageBox::Ok, m_parent);
+    QMessageBox box(QtIcon(icon), UiText(caption), UiText(text), QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 bool QtPrompter::AskYesNo(std::string_view text, std::string_view caption, Icon icon) {
-    QMessageBox box(QtIcon(icon), EditorText(caption), EditorText(text),
-                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    QMessageBox box(QtIcon(icon), UiText(caption), UiText(text), QMessageBox::Yes | QMessageBox::No,
+                    m_parent);
     return box.exec() == QMessageBox::Yes;
 }

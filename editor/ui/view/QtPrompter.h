@@ -2,7 +2,6 @@
 
 #include "Prompter.h"
 
-#include <QString>
 #include <string_view>
 
 class QWidget;
@@ -20,6 +19,3 @@ public:
 private:
     QWidget* m_parent;
 };
-
-// A text of the string table (or a town name, a comment) for display.
-QString EditorText(std::string_view text);

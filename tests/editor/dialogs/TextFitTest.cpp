@@ -3,6 +3,7 @@
 // button's text whole: the texts come from the string table and the font
 // from the desktop, so no pixel size is fixed in advance. The test runs
 // once more at scale 2.
+#include "AboutDialog.h"
 #include "ChangeCountDialog.h"
 #include "CommentDialog.h"
 #include "DialogTestSupport.h"
@@ -94,6 +95,8 @@ TEST_F(TextFitTest, DialogsShowTheirTextsWhole) {
     EXPECT_EQ(Shown(distribution), "");
     NoticeDialog notice;
     EXPECT_EQ(Shown(notice), "");
+    AboutDialog about("1.0");
+    EXPECT_EQ(Shown(about), "");
     CommentDialog comment;
     comment.SetDocument(&doc);
     WhenModal([&](QWidget*) {

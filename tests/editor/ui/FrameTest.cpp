@@ -41,7 +41,6 @@ QString ExpectedTitle(std::string_view mapName) {
 }
 
 TEST_F(FrameTest, BeforeTheFirstNewMapOnlyTheFileCommandsWork) {
-    frame->UpdateActions();
     for (int id :
          {cmd::FileSave, cmd::FileSaveAs, cmd::Export, cmd::TownCount, cmd::DistributeTowns,
           cmd::DistributeProductions, cmd::Comment, cmd::TownDistribution, cmd::EditUndo})
@@ -144,6 +143,34 @@ TEST_F(FrameTest, RecentFilesKeepFourNewestFirstAndSurviveTheFrame) {
     EXPECT_TRUE(Action(cmd::FileMru1)->text().endsWith("k2.tsd"));
 }
 
+// No event loop runs between a change and its check: the enabling follows
+// the document, the recent files and the view's readiness at once.
+TEST_F(FrameTest, EnablingFollowsEachChangeWithoutAnIdlePass) {
+    EXPECT_FALSE(Action(cmd::FileMru1)->isEnabled());
+    NewMap(20);
+    EXPECT_TRUE(Action(cmd::FileSave)->isEnabled());
+    dialogs.saveAnswer = QString::fromStdString((temp / "nur.tsd").string());
+    Action(cmd::FileSaveAs)->trigger();
+    EXPECT_TRUE(Action(cmd::FileMru1)->isEnabled());
+
+    CTessaroDoc& doc = frame->Document();
+    EXPECT_FALSE(Action(cmd::DistributeProductions)->isEnabled());
+    doc.SetTownType(3, Hansestadt);
+    doc.PlaceTown(3);
+    EXPECT_TRUE(Action(cmd::DistributeProductions)->isEnabled());
+    EXPECT_FALSE(Action(cmd::EditUndo)->isEnabled());
+    doc.RemoveTown(3);
+    EXPECT_TRUE(Action(cmd::EditUndo)->isEnabled());
+    EXPECT_FALSE(Action(cmd::DistributeProductions)->isEnabled());
+
+    // The only recent file is gone: opening it fails, drops it from the list
+    // and greys the entry.
+    std::filesystem::remove(temp / "nur.tsd");
+    Action(cmd::FileMru1)->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1u);
+    EXPECT_FALSE(Action(cmd::FileMru1)->isEnabled());
+}
+
 TEST_F(FrameTest, EditViewAndHelpCommandsRunTheirDialogs) {
     NewMap(20);
     QStringList seen;
@@ -163,15 +190,14 @@ TEST_F(FrameTest, EditViewAndHelpCommandsRunTheirDialogs) {
     Action(cmd::TownCount)->trigger();
     answer([](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
     Action(cmd::TownDistribution)->trigger();
-    QString aboutLine, version;
-    answer([&aboutLine, &version](QWidget* d) {
-        aboutLine = d->findChild<QLabel*>("d100_c1086")->text();
+    QString version;
+    answer([&version](QWidget* d) {
         version = d->findChild<QLabel*>("d100_version")->text();
         static_cast<QDialog*>(d)->accept();
     });
     Action(cmd::AppAbout)->trigger();
-    EXPECT_EQ(aboutLine, Utf8Text(EditorString("g_aboutBox", 0)));
-    // The build's version, as --version tells it.
+    // The build's version, as --version tells it; the box's texts are the
+    // dialog's own test.
     EXPECT_EQ(version, "Version " TX_VERSION);
     EXPECT_EQ(seen, (QStringList{"d154", "d140", "d152", "d100"}));
 }

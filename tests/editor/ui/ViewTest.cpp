@@ -127,7 +127,6 @@ TEST_F(ViewTest, UndoAfterRemovingPutsTheTownBackAndShowsItInThePanel) {
     EXPECT_FALSE(View().GetTownPanel()->isVisible());
     EXPECT_EQ(NamePixels(slot), 0);
 
-    frame->UpdateActions();
     ASSERT_TRUE(Action(cmd::EditUndo)->isEnabled());
     Action(cmd::EditUndo)->trigger();
     EXPECT_TRUE(Doc().IsInSystem(slot));
@@ -500,7 +499,6 @@ TEST_F(PendingEditsTest, UndoWaitsForPendingEditsAndKeepsItsStep) {
     auto* offered = View().GetTownPanel()->findChild<QListWidget*>("d135_c1003");
     emit offered->itemDoubleClicked(offered->item(0));
     prompter.shown.clear();
-    frame->UpdateActions();
     Action(cmd::EditUndo)->trigger();
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_FALSE(prompter.shown[0].question);

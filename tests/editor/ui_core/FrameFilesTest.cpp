@@ -49,14 +49,21 @@ TEST(FrameFiles, RecentFilesAreStoredUnderTheirKeysAndReadBack) {
         settings[key] = value;
     };
     FrameFiles files;
+    int changes = 0;
+    files.SetRecentChanged([&changes] { ++changes; });
     files.LoadRecent(read);
     EXPECT_EQ(files.Recent().Files(), (std::vector<std::string>{"/k/eins.tsd", "/k/drei.gmf"}));
+    EXPECT_EQ(changes, 1);
 
     EXPECT_FALSE(files.AddRecent(""));
     ASSERT_TRUE(files.AddRecent("neu/../zwei.tsd"));
+    EXPECT_EQ(changes, 2);
     const std::string added =
         (std::filesystem::current_path() / "zwei.tsd").lexically_normal().string();
+    files.RemoveRecent("/k/nie.tsd");
+    EXPECT_EQ(changes, 2); // nothing removed, nothing to show anew
     files.RemoveRecent("/k/drei.gmf");
+    EXPECT_EQ(changes, 3);
     files.StoreRecent(write);
     EXPECT_EQ(settings,
               (std::map<std::string, std::string>{{"Recent File List/File1", added},
