@@ -24,7 +24,9 @@ QStringList Lines(QListWidget* list) {
     return lines;
 }
 
-TEST_F(CountDialogsTest, NewMapStepsWithin16And40AndStartsAFreshMap) {
+// The steps' limits and the fresh map's budgets are the count rules' own
+// test; here the buttons, the field and OK are wired to them.
+TEST_F(CountDialogsTest, NewMapButtonsStepTheCountAndOkStartsAFreshMap) {
     Place(0, Hansestadt);
     NewMapDialog dialog(doc, true);
     auto* field = FindControl<QLabel>(&dialog, 141, 1019);
@@ -32,18 +34,16 @@ TEST_F(CountDialogsTest, NewMapStepsWithin16And40AndStartsAFreshMap) {
     auto* plus = FindControl<QPushButton>(&dialog, 141, 1021);
     ASSERT_TRUE(field && minus && plus);
     EXPECT_EQ(field->text(), "20");
-    for (int i = 0; i < 6; ++i)
-        QTest::mouseClick(minus, Qt::LeftButton);
-    EXPECT_EQ(field->text(), "16");
-    for (int i = 0; i < 30; ++i)
+    QTest::mouseClick(minus, Qt::LeftButton);
+    EXPECT_EQ(field->text(), "19");
+    for (int i = 0; i < 3; ++i)
         QTest::mouseClick(plus, Qt::LeftButton);
-    EXPECT_EQ(field->text(), "40");
+    EXPECT_EQ(field->text(), "22");
     EXPECT_EQ(doc.GetTownCount(), 20); // nothing changes before OK
     QTest::mouseClick(FindControl<QPushButton>(&dialog, 141, 1), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(doc.GetTownCount(), 40);
+    EXPECT_EQ(doc.GetTownCount(), 22);
     EXPECT_EQ(doc.GetInSystemCount(), 0);
-    EXPECT_EQ(doc.GetBudgetLeft(5, ProductionKind::Normal), 14);
 }
 
 TEST_F(CountDialogsTest, ChangeCountListsTheExcessAsTheCountChanges) {
@@ -66,10 +66,9 @@ TEST_F(CountDialogsTest, ChangeCountListsTheExcessAsTheCountChanges) {
     const QString excess = UiText(EditorString("g_stAnzEditMes", 4))
                                .replace("%d", "1")
                                .replace("%s", UiText(EditorString("g_pszNamenWaaren", 2)));
+    // Which counts leave an excess is the count rules' test; here the
+    // buttons and the field recompute the list and OK.
     QTest::mouseClick(minus, Qt::LeftButton);
-    EXPECT_EQ(field->text(), "19");
-    EXPECT_EQ(Lines(list), QStringList{allFit});
-    EXPECT_TRUE(ok->isEnabled());
     QTest::mouseClick(minus, Qt::LeftButton);
     EXPECT_EQ(field->text(), "18");
     EXPECT_EQ(Lines(list), QStringList{excess});

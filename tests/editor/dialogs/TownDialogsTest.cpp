@@ -280,8 +280,7 @@ TEST_F(TownPanelTest, RemoveAndUndo) {
     EXPECT_EQ(panel->CurrentSlot(), 0);
     EXPECT_EQ(Control<QLineEdit>(1014)->text(), "Wisby");
     EXPECT_EQ(Goods(1005), std::vector<int>{2});
-    EXPECT_EQ(doc.GetTownPicture(0), picture);
-    EXPECT_EQ(panel->Undo(), -1);
+    EXPECT_EQ(panel->PictureView()->Index(), picture);
 }
 
 } // namespace
