@@ -472,3 +472,28 @@ TEST_F(Lobby, MetricsPageInThePrometheusTextFormat) {
                   .rfind("HTTP/1.1 405 Method Not Allowed\r\n", 0),
               0u);
 }
+
+// The socket file is owner-only; the server checks the peer itself too, so a
+// socket opened up by mistake still serves no one else.
+TEST_F(Lobby, AdminSocketRefusesOtherUsers) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to connect as another user";
+    const auto socket = dir / "admin.sock";
+    StartServer({"--admin-socket", socket.string()});
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(socket, fs::perms::all);
+    ChildProcess stranger("/usr/bin/setpriv",
+                          {"--reuid=65534", "--regid=65534", "--clear-groups",
+                           (testsupport::BinDir() / "morvex-server").string(), "ctl",
+                           "--admin-socket", socket.string(), "say", "hallo"},
+                          true);
+    stranger.CloseInput();
+    EXPECT_EQ(stranger.Wait(), 2);
+    EXPECT_TRUE(stranger.Lines().empty());
+    EXPECT_TRUE(Until([&] {
+        return server->Log().find("admin socket: connection of uid 65534 refused") !=
+               std::string::npos;
+    }));
+    EXPECT_EQ(server->Log().find("operator:"), std::string::npos);
+}
