@@ -511,14 +511,7 @@ bool CMainFrame::CheckConsistent(const char* action) {
     const std::vector<std::string> broken = ValidateMap(m_doc->State(), ValidationLanguage::German);
     if (broken.empty())
         return true;
-    constexpr std::size_t kShownLines = 10;
-    std::string text =
-        "Die Karte verletzt Regeln des Editors und wird nicht " + std::string(action) + ":\n";
-    for (std::size_t i = 0; i < broken.size() && i < kShownLines; ++i)
-        text += "\n" + broken[i];
-    if (broken.size() > kShownLines)
-        text += "\n… und " + std::to_string(broken.size() - kShownLines) + " weitere";
-    Notify(text);
+    Notify(BrokenRulesText(action, broken));
     return false;
 }
 
@@ -595,10 +588,7 @@ void CMainFrame::ChooseGameFolder() {
         std::filesystem::absolute(FromQt(chosen)).lexically_normal();
     const std::vector<std::string> missing = MissingGameData(folder);
     if (!missing.empty()) {
-        std::string names;
-        for (const std::string& name : missing)
-            names += (names.empty() ? "" : ", ") + name;
-        Notify("Im Ordner " + folder.string() + " fehlen Spieldaten (" + names +
+        Notify("Im Ordner " + folder.string() + " fehlen Spieldaten (" + JoinNames(missing) +
                "). Der Spielordner bleibt, wie er war.");
         return;
     }
@@ -624,11 +614,9 @@ void CMainFrame::ChooseGameFolder() {
 void CMainFrame::CheckGameData() {
     if (m_missingData.empty())
         return;
-    std::string names;
-    for (const std::string& name : m_missingData)
-        names += (names.empty() ? "" : ", ") + name;
     const std::string text =
-        "Im Spielordner " + m_services.dataFolder.string() + " fehlen die Spieldaten (" + names +
+        "Im Spielordner " + m_services.dataFolder.string() + " fehlen die Spieldaten (" +
+        JoinNames(m_missingData) +
         "). Ohne sie zeigt der Editor keine Karte.\n\nJetzt den Spielordner wählen?";
     if (m_services.prompter->AskYesNo(Utf8ToCodePage(text, static_cast<unsigned>(g_CodePageApp)),
                                       EditorString("g_toptitle"), Prompter::Icon::Exclamation))

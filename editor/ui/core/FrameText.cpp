@@ -46,3 +46,23 @@ std::optional<std::filesystem::path> FindHelpFile(const std::filesystem::path& d
     }
     return std::nullopt;
 }
+
+std::string BrokenRulesText(std::string_view notDone, const std::vector<std::string>& broken) {
+    // A map can break many rules at once; a box with more lines would not
+    // fit the screen.
+    constexpr std::size_t kShownLines = 10;
+    std::string text =
+        "Die Karte verletzt Regeln des Editors und wird nicht " + std::string(notDone) + ":\n";
+    for (std::size_t i = 0; i < broken.size() && i < kShownLines; ++i)
+        text += "\n" + broken[i];
+    if (broken.size() > kShownLines)
+        text += "\n… und " + std::to_string(broken.size() - kShownLines) + " weitere";
+    return text;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}

@@ -74,6 +74,26 @@ TEST(FrameText, TitleAndFileFilters) {
     EXPECT_EQ(QtFileFilter(""), "");
 }
 
+// At most ten broken rules are listed, then how many more there are.
+TEST(FrameText, ABrokenMapNamesTenRulesAndCountsTheRest) {
+    const std::string head = "Die Karte verletzt Regeln des Editors und wird nicht exportiert:\n";
+    auto rules = [](int count) {
+        std::vector<std::string> lines;
+        for (int i = 1; i <= count; ++i)
+            lines.push_back("R" + std::to_string(i));
+        return lines;
+    };
+    std::string ten;
+    for (const std::string& line : rules(10))
+        ten += "\n" + line;
+    const std::pair<int, std::string> cases[] = {{1, head + "\nR1"},
+                                                 {10, head + ten},
+                                                 {11, head + ten + "\n… und 1 weitere"},
+                                                 {25, head + ten + "\n… und 15 weitere"}};
+    for (const auto& [count, expected] : cases)
+        EXPECT_EQ(BrokenRulesText("exportiert", rules(count)), expected) << count;
+}
+
 TEST(FrameText, HelpPrefersTheHtmlPage) {
     testsupport::TempDir temp;
     const std::filesystem::path dir = temp.path();
