@@ -45,7 +45,10 @@ bool LobbyConfig::ReadParameters(Tokenizer& shared) {
     m_ignored.clear();
     std::int32_t gameCode = shared.registerKeyword("Game");
     std::int32_t ignoreCode = shared.registerKeyword("Ignore");
-    return readTexts() && readGames(shared, gameCode) && readLocal(shared, gameCode, ignoreCode);
+    std::int32_t noticesCode = shared.registerKeyword("Notices");
+    m_desktopNotices = true;
+    return readTexts() && readGames(shared, gameCode) &&
+           readLocal(shared, gameCode, ignoreCode, noticesCode);
 }
 
 bool LobbyConfig::readTexts() {
@@ -87,20 +90,23 @@ bool LobbyConfig::readGames(Tokenizer& shared, std::int32_t gameCode) {
     return true;
 }
 
-bool LobbyConfig::readLocal(Tokenizer& shared, std::int32_t gameCode, std::int32_t ignoreCode) {
+bool LobbyConfig::readLocal(Tokenizer& shared, std::int32_t gameCode, std::int32_t ignoreCode,
+                            std::int32_t noticesCode) {
     TokenList tokens = shared.tokenize(readTextFile(m_dataDir / kLocalFile));
     PropertyList pairs;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         std::int32_t kind = tokens[i].kind;
-        if (kind == gameCode || kind == ignoreCode) {
+        if (kind == gameCode || kind == ignoreCode || kind == noticesCode) {
             std::size_t pos = i;
             if (!readBlock(tokens, pos, pairs))
                 return false;
             if (kind == gameCode)
                 m_installed.push_back(
                     {pairs.getInt("id"), pairs.getString("path"), pairs.getString("file")});
-            else
+            else if (kind == ignoreCode)
                 addIgnored(pairs.getString("client"));
+            else
+                m_desktopNotices = pairs.getInt("show") != 0;
         } else if (kind == Token::Bad) {
             LogLine("ReadParameters: erröhr! (%s)", tokens[i].text.c_str());
             break;
@@ -157,6 +163,10 @@ std::string LobbyConfig::localFileText() const {
         AppendPair(out, "client", name);
         out += "}\r\n\r\n";
     }
+    // Only the choice against the default is written: a file without it
+    // reads as before.
+    if (!m_desktopNotices)
+        out += "Notices\r\n{\r\n  show=0\r\n}\r\n\r\n";
     return out;
 }
 

@@ -46,6 +46,10 @@ public:
     void removeIgnored(const std::string& name) { m_ignored.erase(name); }
     bool isIgnored(const std::string& name) const { return m_ignored.count(name) != 0; }
 
+    // Desktop notifications wanted (the default), kept in the local file.
+    bool desktopNotices() const { return m_desktopNotices; }
+    void setDesktopNotices(bool on) { m_desktopNotices = on; }
+
     // Rewrites "local.inf" from the installed games and the ignore list,
     // through a temporary file that replaces the old one only after a
     // complete write. Installed games of unknown types are dropped with
@@ -60,11 +64,13 @@ public:
 private:
     bool readTexts();
     bool readGames(Tokenizer& shared, std::int32_t gameCode);
-    bool readLocal(Tokenizer& shared, std::int32_t gameCode, std::int32_t ignoreCode);
+    bool readLocal(Tokenizer& shared, std::int32_t gameCode, std::int32_t ignoreCode,
+                   std::int32_t noticesCode);
 
     std::filesystem::path m_dataDir;
     TextTable m_texts;
     std::vector<GameEntry> m_games;
     std::vector<InstalledGame> m_installed;
     std::set<std::string> m_ignored; // byte-wise order, each name once
+    bool m_desktopNotices = true;
 };

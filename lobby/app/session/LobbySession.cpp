@@ -1,5 +1,6 @@
 #include "app/session/LobbySession.h"
 
+#include "app/session/DesktopNotifier.h"
 #include "app/session/FillText.h"
 #include "app/session/LobbyWindow.h"
 #include "log/Log.h"
@@ -133,8 +134,16 @@ void LobbySession::OnHugeReady(const CPacket& packet) {
 
 void LobbySession::OnMessage(const CPacket& packet) {
     const Client* sender = FindClient(packet.GetClientNumber());
-    if (sender && !m_window.isIgnored(sender->GetName()))
-        AddChatText(packet.GetMessageText(), kPublic, sender->GetName(), kSenderColor);
+    if (!sender || m_window.isIgnored(sender->GetName()))
+        return;
+    const std::string text = packet.GetMessageText();
+    AddChatText(text, kPublic, sender->GetName(), kSenderColor);
+    const Client* own = OwnRecord();
+    // A slash line other than an emote is not shown, so it tells nothing.
+    const bool shown = text.rfind('/', 0) != 0 || text.rfind("/e", 0) == 0 ||
+                       text.rfind("/me", 0) == 0;
+    if (m_notices && own && sender != own && shown && MentionsName(text, own->GetName()))
+        m_notices->notice(NoticeKind::NameMentioned, sender->GetName(), text);
 }
 
 void LobbySession::OnPrivateMessage(const CPacket& packet) {
@@ -144,6 +153,8 @@ void LobbySession::OnPrivateMessage(const CPacket& packet) {
     m_window.playSound("private_message");
     AddChatText(packet.GetMessageText(), kPrivate, std::string(sender->GetName()) + " te dice",
                 kWhite);
+    if (m_notices)
+        m_notices->notice(NoticeKind::PrivateMessage, sender->GetName(), packet.GetMessageText());
 }
 
 void LobbySession::OnDestroyGame(const CPacket& packet) {
@@ -347,8 +358,12 @@ void LobbySession::SelectionEntered(const Client& client, std::uint16_t newLobby
     if (!room)
         return;
     m_window.setSubItem(LobbyList::Players, client.GetClientNumber(), 1, room->GetName());
-    if (!own)
+    if (!own) {
+        const Client* me = OwnRecord();
+        if (m_notices && me && newGame != 0 && me->GetGameNumber() == newGame)
+            m_notices->notice(NoticeKind::JoinedOwnGame, client.GetName(), room->GetName());
         return;
+    }
     m_channelReturn.entered(*this, *room, RoomPassword(room->GetNumber()));
     const std::uint16_t number = room->GetNumber();
     const std::int32_t type = room->GetType();

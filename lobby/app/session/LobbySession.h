@@ -2,6 +2,7 @@
 
 #include "app/session/ChannelReturn.h"
 #include "app/session/GameLaunchState.h"
+#include "app/session/PlayerNotices.h"
 #include "net/QuillonRoomSocket.h"
 
 #include <cstdint>
@@ -73,6 +74,9 @@ public:
     // The server's name for the title ("MainTitle": own name, server).
     void SetServerName(const std::string& name) { m_serverName = name; }
     void SetLauncher(ClientLauncher* launcher) { m_launcher = launcher; }
+    // Private messages, mentions of the own name and players joining the
+    // own game are reported there (none: not reported).
+    void SetNotices(PlayerNotices* notices) { m_notices = notices; }
 
     bool JoinPending() const { return m_joinPending; }
     void SetJoinPending(bool on) { m_joinPending = on; }
@@ -113,6 +117,7 @@ private:
 
     LobbyWindow& m_window;
     ClientLauncher* m_launcher = nullptr;
+    PlayerNotices* m_notices = nullptr;
     GameLaunchState m_launch;
     ChannelReturn m_channelReturn;
     std::string m_serverName;

@@ -43,6 +43,10 @@ const char* const kTextKeys[] = {"LoadConfig",
                                  "ChatGameDoesNotExist",
                                  "ChatBackInChannel",
                                  "ChatChannelGone",
+                                 "NoticePrivateMessage",
+                                 "NoticeMentioned",
+                                 "NoticeJoinedGame",
+                                 "PropNotices",
                                  "WarningTitle",
                                  "WarningGameFull",
                                  "WarningWrongPassword",
@@ -95,7 +99,8 @@ const std::map<std::string, std::string> kPlaceholders = {
     {"MainTitle", "ss"},        {"ChatWelcome", "s"},         {"ChatLeave", "s"},
     {"NewChannelDefault", "s"}, {"NewGamePlayerCount", "dd"}, {"CharacterRefused", "s"},
     {"HelpFailed", "s"},        {"ErrorGameInfoTooLong", "d"},
-    {"ChatBackInChannel", "s"}, {"ChatChannelGone", "s"}};
+    {"ChatBackInChannel", "s"}, {"ChatChannelGone", "s"},  {"NoticePrivateMessage", "s"},
+    {"NoticeMentioned", "s"},   {"NoticeJoinedGame", "s"}};
 
 std::string Conversions(const std::string& text) {
     std::string out;

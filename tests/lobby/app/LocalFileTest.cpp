@@ -49,6 +49,26 @@ TEST_F(LocalFileTest, WritesGamesThenIgnoredNames) {
     EXPECT_EQ(again.ignored(), config.ignored());
 }
 
+// Notifications are on unless the file says otherwise; only "off" is
+// written, and it reads back beside the games and ignored names.
+TEST_F(LocalFileTest, DesktopNoticesOffIsKeptOnIsTheDefault) {
+    LobbyConfig config(m_dir.path());
+    ASSERT_TRUE(config.ReadParameters(m_tokenizer));
+    EXPECT_TRUE(config.desktopNotices());
+    EXPECT_EQ(config.localFileText(), "");
+    config.addIgnored("Anna");
+    config.setDesktopNotices(false);
+    ASSERT_TRUE(config.WriteLocalFile());
+    LobbyConfig again(m_dir.path());
+    ASSERT_TRUE(again.ReadParameters(m_tokenizer));
+    EXPECT_FALSE(again.desktopNotices());
+    EXPECT_TRUE(again.isIgnored("Anna"));
+    again.setDesktopNotices(true);
+    ASSERT_TRUE(again.WriteLocalFile());
+    ASSERT_TRUE(config.ReadParameters(m_tokenizer));
+    EXPECT_TRUE(config.desktopNotices()) << "read again, the earlier choice is not kept";
+}
+
 TEST_F(LocalFileTest, ValuesThatCannotBeReadBackAreLeftOut) {
     LobbyConfig config(m_dir.path());
     ASSERT_TRUE(config.ReadParameters(m_tokenizer));

@@ -192,6 +192,46 @@ TEST_F(SessionLobby, RoomsCountsRefusalsAndGameInformation) {
     EXPECT_FALSE(alice.session.JoinPending());
 }
 
+// The session reports whispers, mentions of the own name and players
+// joining the own game; nothing else.
+TEST_F(SessionLobby, ReportsWhispersMentionsAndJoinsOfTheOwnGame) {
+    struct Recorded : PlayerNotices {
+        void notice(NoticeKind kind, const std::string& sender, const std::string& text) override {
+            seen.push_back({kind, sender + ": " + text});
+        }
+        std::vector<std::pair<NoticeKind, std::string>> seen;
+    } notices;
+    StartServer();
+    SessionPlayer& bob = Connect("bob");
+    SessionPlayer& anna = Connect("anna");
+    bob.session.SetNotices(&notices);
+
+    anna.session.SendPrivateMessage("psst", bob.Number());
+    anna.session.SendChatMessage("bobby and jimbob are not bob's names"); // one mention
+    anna.session.SendChatMessage("nothing for him");
+    anna.session.SendChatMessage("/ignored bob"); // a slash line is not shown
+    bob.session.SendChatMessage("bob talks about bob");
+    anna.session.SendChatMessage("/me waves at Bob");
+    ASSERT_TRUE(SeesChat(bob, "anna waves at Bob"));
+    // anna opens a game: not bob's.
+    anna.session.CreateMatchRoom(3, 2, "Andere", "");
+    ASSERT_TRUE(Until([&] { return anna.Game() != 0; }));
+    anna.session.SelectGame(1, "");
+    ASSERT_TRUE(Until([&] { return anna.Game() == 0 && bob.Game() == 0; }));
+    bob.session.CreateMatchRoom(3, 2, "Duell", "");
+    ASSERT_TRUE(Until([&] { return bob.Game() != 0; }));
+    anna.session.SelectGame(bob.Game(), "");
+    ASSERT_TRUE(Until([&] { return notices.seen.size() == 4; }));
+
+    const std::vector<std::pair<NoticeKind, std::string>> expected = {
+        {NoticeKind::PrivateMessage, "anna: psst"},
+        {NoticeKind::NameMentioned, "anna: bobby and jimbob are not bob's names"},
+        {NoticeKind::NameMentioned, "anna: /me waves at Bob"},
+        {NoticeKind::JoinedOwnGame, "anna: Duell"},
+    };
+    EXPECT_EQ(notices.seen, expected);
+}
+
 // After a lost connection the next login goes back to the channel the
 // player was in, with the password he gave it, and not into his game; when
 // the server restarted and the channel is gone, the chat says so.
