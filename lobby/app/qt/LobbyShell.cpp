@@ -144,6 +144,13 @@ LobbyShell::LobbyShell(Setup setup)
 
     m_sessionWindow = std::make_unique<SessionWindow>(*this);
     m_session = std::make_unique<LobbySession>(*m_sessionWindow);
+    m_notifier = std::make_unique<DesktopNotifier>(
+        m_noticeSender, [this](const std::string& key) { return text(key); },
+        [this] {
+            return NoticeSituation{m_window->isMinimized(), gameRunning(),
+                                   m_config.desktopNotices()};
+        });
+    m_session->SetNotices(m_notifier.get());
     m_session->SetConnectLimit(setup.connectLimitMs);
     if (!m_starter) {
         m_feedback = std::make_unique<feedback::FeedbackListener>(

@@ -5,6 +5,7 @@
 #include "app/dispatch/ProgramOptions.h"
 #include "app/dispatch/ShellLoop.h"
 #include "app/launch/GameStarter.h"
+#include "app/qt/DBusNoticeSender.h"
 #include "app/qt/DialogKit.h"
 #include "app/qt/LobbyMainWindow.h"
 #include "app/qt/LoginDialog.h"
@@ -188,6 +189,9 @@ private:
     CNUVWinGPage m_page;
     Skin m_skin;
     std::unique_ptr<SessionWindow> m_sessionWindow;
+    // Before the session, which reports to them until its end.
+    DBusNoticeSender m_noticeSender;
+    std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<LobbySession> m_session;
     std::unique_ptr<GameLauncher> m_launcher;
     ShellLoop m_loop;

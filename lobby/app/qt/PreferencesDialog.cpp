@@ -6,6 +6,7 @@
 #include "app/qt/QtText.h"
 #include "app/qt/RegistrySearchDialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -125,8 +126,16 @@ PreferencesDialog::PreferencesDialog(const DialogContext& context, LobbyConfig& 
     m_tabs->addTab(about, context.tr("PropertyAbout"));
     m_tabs->setCurrentIndex(0);
 
+    // Applied at once, like the other pages; kept in the local file.
+    auto* notices = new QCheckBox(context.tr("PropNotices"), this);
+    notices->setObjectName(QStringLiteral("117_notices"));
+    notices->setChecked(config.desktopNotices());
+    connect(notices, &QCheckBox::toggled, this,
+            [&config](bool on) { config.setDesktopNotices(on); });
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    layout->addWidget(notices);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(
         new QLabel(QStringLiteral("morvex %1").arg(QCoreApplication::applicationVersion())));

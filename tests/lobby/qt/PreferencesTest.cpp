@@ -8,6 +8,7 @@
 #include "log/Log.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,6 +68,20 @@ TEST_F(PreferencesTest, PagesInOrder) {
     EXPECT_FALSE(Control<QLabel>(dialog, "121_121")->pixmap().isNull()) << "the about picture";
     EXPECT_EQ(Control<QListWidget>(dialog, "118_1004")->count(), 3);
     EXPECT_EQ(Control<QListWidget>(dialog, "118_1005")->count(), 0);
+}
+
+TEST_F(PreferencesTest, NoticesCheckboxShowsAndChangesThePreference) {
+    config.setDesktopNotices(false);
+    PreferencesDialog dialog(context, config, registry);
+    dialog.show();
+    QCheckBox* notices = Control<QCheckBox>(dialog, "117_notices");
+    ASSERT_TRUE(notices);
+    EXPECT_EQ(notices->text(), "[PropNotices]");
+    EXPECT_FALSE(notices->isChecked());
+    QTest::mouseClick(notices, Qt::LeftButton, {}, QPoint(4, notices->height() / 2));
+    EXPECT_TRUE(config.desktopNotices());
+    QTest::keyClick(notices, Qt::Key_Space);
+    EXPECT_FALSE(config.desktopNotices());
 }
 
 TEST_F(PreferencesTest, SearchFillsTheInstalledListAndEachEntryShowsItsOwnGame) {
