@@ -2,6 +2,7 @@
 
 #include "net/BundleReceiver.h"
 #include "net/HugeData.h"
+#include "net/Limits.h"
 #include "platform/Sockets.h"
 
 #include <cstdint>
@@ -43,7 +44,7 @@ protected:
     bool m_connected = false;
     bool m_initialized = false;
     bool m_receiving = false;
-    std::uint32_t m_version = 31;
+    std::uint32_t m_version = limits::kProtocolVersion;
     platform::SocketHandle m_socket = platform::kInvalidSocket;
     BundleReceiver m_receiver;
     HugeData m_transfer;

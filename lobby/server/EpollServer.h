@@ -5,6 +5,7 @@
 #include "LobbyServer.h"
 #include "MetricsRequest.h"
 #include "ServerLog.h"
+#include "net/Limits.h"
 
 #include <array>
 #include <cstdint>
@@ -76,10 +77,10 @@ private:
     int m_listen = -1;
     int m_signals = -1;
     std::uint16_t m_port = 0;
-    std::array<int, 400> m_fds;
-    std::array<bool, 400> m_wantWrite{};
+    std::array<int, limits::kClientNumberEnd> m_fds;
+    std::array<bool, limits::kClientNumberEnd> m_wantWrite{};
     // A send error met by a direct write, reported by the next WriteTo.
-    std::array<int, 400> m_sendError{};
+    std::array<int, limits::kClientNumberEnd> m_sendError{};
     std::size_t m_freed = 0;
     LobbyServer::Clock::time_point m_nextTrim{};
     std::function<void()> m_reload;

@@ -1,6 +1,7 @@
 #include "LobbyRules.h"
 
 #include "ServerLimits.h"
+#include "net/Client.h"
 #include "net/Limits.h"
 #include "net/Packets.h"
 
@@ -8,11 +9,6 @@
 #include <cstring>
 
 namespace {
-
-// A client switches only its away bit; playing (0x20) follows the game it
-// is in and the presence check (0x40) is the server's.
-constexpr std::uint8_t kClientAwayBit = 0x10;
-constexpr std::uint8_t kClientPlayingBit = 0x20;
 
 // The counts of a game are shown in every client's game list, not only in
 // its members': these actions go to the whole lobby.
@@ -225,8 +221,10 @@ bool LobbyRules::Muted(ServerClient& client) {
 }
 
 void LobbyRules::HandleAway(ServerClient& client, const CPacket& packet) {
-    const auto away = static_cast<std::uint8_t>((packet.GetAwayFlags() & kClientAwayBit) |
-                                                (client.away & ~kClientAwayBit));
+    // A client switches only its away bit; playing follows the game it is in
+    // and the presence check is the server's.
+    const auto away = static_cast<std::uint8_t>((packet.GetAwayFlags() & kClientAway) |
+                                                (client.away & ~kClientAway));
     const bool answered = client.presencePending;
     client.presencePending = false;
     if (m_options.presenceSeconds)
@@ -367,8 +365,8 @@ void LobbyRules::LeaveRoom(std::uint16_t number, std::uint16_t roomNumber) {
 void LobbyRules::UpdatePlaying(ServerClient& client) {
     const ServerRoom* game = client.game ? Room(client.game) : nullptr;
     const bool playing = game && game->started;
-    const auto away = static_cast<std::uint8_t>(playing ? client.away | kClientPlayingBit
-                                                        : client.away & ~kClientPlayingBit);
+    const auto away = static_cast<std::uint8_t>(playing ? client.away | kClientPlaying
+                                                        : client.away & ~kClientPlaying);
     if (away == client.away)
         return;
     client.away = away;

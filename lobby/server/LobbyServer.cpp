@@ -2,6 +2,7 @@
 
 #include "ServerLimits.h"
 #include "net/BundleReceiver.h"
+#include "net/Client.h"
 #include "net/Limits.h"
 #include "net/Packets.h"
 
@@ -9,8 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr std::uint8_t kPresenceCheck = 0x40;
 
 std::chrono::seconds Seconds(std::uint32_t s) {
     return std::chrono::seconds(s);
@@ -473,7 +472,7 @@ void LobbyServer::Tick(Clock::time_point now) {
                    now >= client.nextPresenceCheck) {
             client.presencePending = true;
             client.presenceDeadline = now + Seconds(m_options.presenceTimeoutSeconds);
-            Send(client, CPacketAway(client.number, client.away | kPresenceCheck));
+            Send(client, CPacketAway(client.number, client.away | kClientPresenceCheck));
         }
     }
     if (m_options.pingSeconds && now >= m_nextPing) {

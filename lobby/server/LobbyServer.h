@@ -7,6 +7,7 @@
 #include "ServerOptions.h"
 #include "ServerRecords.h"
 #include "ServerStats.h"
+#include "net/Limits.h"
 
 #include <array>
 #include <chrono>
@@ -129,11 +130,11 @@ private:
     ServerStats m_stats;
     Moderation m_moderation{m_log};
     LobbyRules m_rules;
-    std::array<std::unique_ptr<Connection>, 400> m_clients;
+    std::array<std::unique_ptr<Connection>, limits::kClientNumberEnd> m_clients;
     std::vector<std::pair<std::uint16_t, std::string>> m_drops;
     std::vector<std::uint16_t> m_writable;
     std::vector<Closing> m_closing;
-    std::array<bool, 400> m_marked{};
+    std::array<bool, limits::kClientNumberEnd> m_marked{};
     std::map<std::string, RequestBudget> m_connects; // per address
     Clock::time_point m_now{};
     Clock::time_point m_nextPing{};

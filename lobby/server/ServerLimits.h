@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Limits.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -7,9 +9,9 @@
 // network library's limits header; these follow from them or protect the
 // server.
 
-// Client numbers are below 400 on the wire and 0 means the server, so 399
-// players is the protocol's maximum.
-inline constexpr std::uint32_t kMaxClientNumber = 399;
+// 0 means the server, so the protocol's last client number is also the
+// most players a server takes.
+inline constexpr std::uint32_t kMaxClientNumber = limits::kLastClientNumber;
 
 // Clients key rooms by the low 8 bits of the room number; the server never
 // hands out a low byte of 0, so 255 rooms can exist at once.

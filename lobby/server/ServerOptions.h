@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Limits.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -10,7 +12,7 @@
 // eating memory or drowning the others.
 struct ServerOptions {
     std::string listenAddress = "127.0.0.1";
-    std::uint16_t port = 5400;
+    std::uint16_t port = limits::kDefaultPort;
     std::string channelName = "Lobby";
     std::string portFile;                       // when set, the bound port is written there
     std::string logFile;                        // empty: log lines go to standard error
@@ -30,7 +32,7 @@ struct ServerOptions {
     std::uint32_t maxPerAddress = 32;          // connections from one address
     std::uint32_t identifySeconds = 10;        // time to send CPacketID
     std::uint32_t pingSeconds = 30;            // interval of pings
-    std::uint32_t presenceSeconds = 120;       // interval of presence checks (0x40)
+    std::uint32_t presenceSeconds = 120;       // interval of presence checks (kClientPresenceCheck)
     std::uint32_t presenceTimeoutSeconds = 30; // time to answer a presence check
     std::uint32_t maxRooms = 255;              // rooms at once, the default channel included
     // Requests that every client hears of: away changes, opening, entering

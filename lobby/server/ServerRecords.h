@@ -20,7 +20,7 @@ struct ServerClient {
     std::string name;
     std::uint16_t channel = 0; // the channel the client is in
     std::uint16_t game = 0;    // the game room, 0 for none
-    std::uint8_t away = 0;     // away group bits as announced (0x10, 0x20)
+    std::uint8_t away = 0;     // away group bits as announced (kClientAway, kClientPlaying)
     Clock::time_point connectedAt{};
     Clock::time_point nextPresenceCheck{};
     Clock::time_point presenceDeadline{};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Limits.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,9 +9,8 @@
 
 // A server as the user names it: "host", "host:port", "[v6]" or "[v6]:port".
 struct ServerAddress {
-    static constexpr std::uint16_t kDefaultPort = 5400;
     std::string host;
-    std::uint16_t port = kDefaultPort;
+    std::uint16_t port = limits::kDefaultPort;
     bool portGiven = false; // the text named the port
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dispatch/MenuModel.h"
+#include "net/MatchRoom.h"
 
 #include <cstdint>
 #include <optional>
@@ -8,9 +9,6 @@
 
 // What the shell knows of a room, as the session's registry holds it.
 struct RoomFacts {
-    static constexpr std::uint32_t kProtected = 0x02;
-    static constexpr std::uint32_t kChannel = 0x04;
-
     int number = 0;
     int type = 0;
     int players = 0;
@@ -18,8 +16,8 @@ struct RoomFacts {
     std::uint32_t status = 0;
     std::string name;
 
-    bool isChannel() const { return (status & kChannel) != 0; }
-    bool isProtected() const { return (status & kProtected) != 0; }
+    bool isChannel() const { return (status & kRoomChannel) != 0; }
+    bool isProtected() const { return (status & kRoomPassword) != 0; }
     // A limit of 0 means no limit, so such a room is never full.
     bool isFull() const { return maxPlayers != 0 && players >= maxPlayers; }
 };

@@ -16,6 +16,7 @@
 #include "gfx/qt/QtTextDrawer.h"
 #include "log/Log.h"
 #include "net/Client.h"
+#include "net/Limits.h"
 #include "net/QuillonRoom.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
@@ -228,7 +229,8 @@ LobbyShell::LoginOutcome LobbyShell::connectLogin(std::string& refusal) {
         return LoginOutcome::LoggedIn;
     m_session->SetIdentity(m_login.userName.c_str(), 0);
     m_session->SetServerName(m_login.displayName);
-    if (m_session->StartClient(m_login.host.c_str(), m_login.port, kProtocolVersion, 0) != 1)
+    if (m_session->StartClient(m_login.host.c_str(), m_login.port, limits::kProtocolVersion, 0) !=
+        1)
         return LoginOutcome::Failed;
     return awaitLogin(refusal);
 }

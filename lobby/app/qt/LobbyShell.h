@@ -38,8 +38,6 @@ class TooltipWindow;
 // cores it wires together.
 class LobbyShell : public QObject, public SkinHost, public ShellHost, public MainWindowEvents {
 public:
-    static constexpr std::uint32_t kProtocolVersion = 31;
-
     struct Setup {
         std::filesystem::path dataDir;
         ServerAddress defaultServer;

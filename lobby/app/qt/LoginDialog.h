@@ -12,7 +12,7 @@ struct LoginChoice {
     std::string password;
     std::string host;
     std::string displayName;
-    std::uint16_t port = ServerAddress::kDefaultPort;
+    std::uint16_t port = limits::kDefaultPort;
 };
 
 // The login dialog (104): user name of up to 8 characters, password and

@@ -1,8 +1,9 @@
 // morvex: the lobby client's program.
-#include "platform/installed/InstalledData.h"
 #include "app/dispatch/ProgramOptions.h"
 #include "app/qt/LobbyShell.h"
 #include "log/Log.h"
+#include "net/Limits.h"
+#include "platform/installed/InstalledData.h"
 #ifdef TX_TEST_CONTROL
 #include "app/testcontrol/TestControl.h"
 #endif
@@ -24,7 +25,7 @@ ServerAddress defaultServer(const ProgramOptions& options) {
     address.host = settings.value(QStringLiteral("server/host"), QStringLiteral("localhost"))
                        .toString()
                        .toStdString();
-    const int port = settings.value(QStringLiteral("server/port"), 5400).toInt();
+    const int port = settings.value(QStringLiteral("server/port"), limits::kDefaultPort).toInt();
     if (port > 0 && port < 65536)
         address.port = static_cast<std::uint16_t>(port);
     return address;

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kProtocolVersion = 31;
-
 LobbyList ListOf(const MatchRoom& room) {
     return (room.GetStatus() & kRoomChannel) ? LobbyList::Channels : LobbyList::Games;
 }
@@ -105,7 +103,7 @@ int LobbySession::PacketProc(CPacket& packet) {
 }
 
 void LobbySession::OnInit(CPacket& packet) {
-    if (packet.GetVersion() == kProtocolVersion)
+    if (packet.GetVersion() == limits::kProtocolVersion)
         return;
     m_window.hideWindow();
     m_window.messageBox(m_window.text("NewVersionText"), m_window.text("NewVersionTitle"));

@@ -21,11 +21,11 @@ protected:
         host.clients[5] = {5, "Anna", 1, 0};
         host.clients[7] = {7, "Ben", 1, 40};
         host.clients[8] = {8, "Cleo", 1, 0};
-        host.rooms[1] = room(1, 0, RoomFacts::kChannel, 0, 0);
-        host.rooms[30] = room(30, 0, RoomFacts::kChannel, 2, 0);
-        host.rooms[31] = room(31, 0, RoomFacts::kChannel | RoomFacts::kProtected, 1, 0);
+        host.rooms[1] = room(1, 0, kRoomChannel, 0, 0);
+        host.rooms[30] = room(30, 0, kRoomChannel, 2, 0);
+        host.rooms[31] = room(31, 0, kRoomChannel | kRoomPassword, 1, 0);
         host.rooms[40] = room(40, 1, 0, 1, 4);
-        host.rooms[41] = room(41, 1, RoomFacts::kProtected, 1, 4);
+        host.rooms[41] = room(41, 1, kRoomPassword, 1, 4);
         host.rooms[42] = room(42, 1, 0, 4, 4);
         host.rooms[43] = room(43, 9, 0, 1, 4);
         host.rooms[44] = room(44, 1, 0, 7, 0);
