@@ -10,6 +10,7 @@
 #include "skin/PageClip.h"
 #include "skin/ScrollBar.h"
 #include "skin/SkinHost.h"
+#include "skin/SkinNames.h"
 #include "skin/SortedList.h"
 
 namespace {
@@ -75,7 +76,7 @@ InfoPanel* Skin::infoPanel(const std::string& name) const {
 }
 
 void Skin::showGameInfo(const std::string& text) {
-    if (InfoPanel* panel = infoPanel("gameinfo"))
+    if (InfoPanel* panel = infoPanel(skin_names::kGameInfo))
         panel->setText(text);
 }
 
@@ -111,21 +112,21 @@ bool Skin::requireElements() {
         const char* name;
         bool ok;
     } needs[] = {
-        {"lobbychat", chatPane("lobbychat") != nullptr},
-        {"eingabe", inputLine("eingabe") != nullptr},
-        {"gamelist", list("gamelist") != nullptr},
-        {"channellist", list("channellist") != nullptr},
-        {"playerlist", list("playerlist") != nullptr},
-        {"gameinfo", infoPanel("gameinfo") != nullptr},
+        {skin_names::kChat, chatPane(skin_names::kChat) != nullptr},
+        {skin_names::kInput, inputLine(skin_names::kInput) != nullptr},
+        {skin_names::kGameList, list(skin_names::kGameList) != nullptr},
+        {skin_names::kChannelList, list(skin_names::kChannelList) != nullptr},
+        {skin_names::kPlayerList, list(skin_names::kPlayerList) != nullptr},
+        {skin_names::kGameInfo, infoPanel(skin_names::kGameInfo) != nullptr},
     };
     for (const Need& need : needs)
         if (!need.ok) {
             LogLine("Skin Error: missing <%s> element.", need.name);
             return false;
         }
-    SortedList* games = list("gamelist");
-    SortedList* channels = list("channellist");
-    SortedList* players = list("playerlist");
+    SortedList* games = list(skin_names::kGameList);
+    SortedList* channels = list(skin_names::kChannelList);
+    SortedList* players = list(skin_names::kPlayerList);
     games->addColumn("Spielname", games->width() * 2 / 3, SortedList::AlignLeft);
     games->addColumn("Spieler", -1, SortedList::AlignRight);
     channels->addColumn("Kanal", channels->width() * 2 / 3, SortedList::AlignLeft);

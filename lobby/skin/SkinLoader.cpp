@@ -14,6 +14,7 @@
 #include "skin/SimpleList.h"
 #include "skin/Skin.h"
 #include "skin/SkinHost.h"
+#include "skin/SkinNames.h"
 #include "skin/SortedList.h"
 
 #include <algorithm>
@@ -345,7 +346,9 @@ struct Skin::Loader {
         bar->setFlag(Element::AlignRight | Element::AlignBottom, false);
         int x = element.width() - barWidth, y = 0;
         if (element.type() == ElementType::PlayerList || element.type() == ElementType::GameList) {
-            x += element.type() == ElementType::GameList && element.name() == "gamelist" ? 8 : 4;
+            x += element.type() == ElementType::GameList && element.name() == skin_names::kGameList
+                     ? 8
+                     : 4;
             y -= 4;
         }
         bar->moveTo(x, y);
@@ -516,7 +519,7 @@ bool Skin::loadSkinScript(const std::string& text, const std::string& folder) {
     Loader loader(*this);
     if (!loader.run(text))
         return false;
-    if (Element* main = findElement("Main"))
+    if (Element* main = findElement(skin_names::kMain))
         m_host.setClientSize(main->width(), main->height());
     m_context.queueEvent({ElementEvent::RecreatePage, nullptr, 0});
     m_context.dispatchQueued();

@@ -2,6 +2,7 @@
 
 #include "gfx/CNUVWinGPage.h"
 #include "skin/SkinHost.h"
+#include "skin/SkinNames.h"
 
 // The skin's window for the tool: no window at all. It makes the page fit
 // the skin's "Main" element when the skin asks for it; everything else
@@ -37,6 +38,6 @@ public:
 
 private:
     CNUVWinGPage& m_page;
-    int m_width = 640;
-    int m_height = 480;
+    int m_width = skin_names::kPageWidth;
+    int m_height = skin_names::kPageHeight;
 };

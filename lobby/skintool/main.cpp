@@ -6,14 +6,15 @@
 #include "PictureExport.h"
 #include "PngWriter.h"
 #include "SampleContent.h"
-#include "platform/installed/InstalledData.h"
 #include "ToolHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "gfx/PictureLoader.h"
 #include "gfx/qt/QtTextDrawer.h"
 #include "log/Log.h"
 #include "platform/LocaleText.h"
+#include "platform/installed/InstalledData.h"
 #include "skin/Skin.h"
+#include "skin/SkinNames.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -142,7 +143,7 @@ std::vector<std::string> missingPictures(const std::filesystem::path& skinFile) 
 int render(const std::string& skinPath, const std::string& outPath, bool fill) {
     CNUVWinGPage page;
     ToolHost host(page);
-    if (!page.Create(nullptr, host.clientWidth(), host.clientHeight(), 16))
+    if (!page.Create(nullptr, host.clientWidth(), host.clientHeight(), skin_names::kPageBits))
         return failure("cannot make a drawing page");
     page.SetTextDrawer(std::make_unique<QtTextDrawer>(page));
     Skin skin(host);
@@ -248,8 +249,8 @@ int main(int argc, char** argv) {
         // Installed, the lobby's folder rule: never the bin/ folder.
         std::string reason;
         const std::filesystem::path folder = installed::EnterToolDataFolder(
-            std::filesystem::canonical("/proc/self/exe", error).parent_path(), "morvex",
-            TX_VERSION, reason);
+            std::filesystem::canonical("/proc/self/exe", error).parent_path(), "morvex", TX_VERSION,
+            reason);
         if (folder.empty())
             return failure(reason);
         SetLogDirectory(folder);

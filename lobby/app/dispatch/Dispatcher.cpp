@@ -2,6 +2,7 @@
 
 #include "skin/Element.h"
 #include "skin/InputLine.h"
+#include "skin/SkinNames.h"
 
 namespace {
 
@@ -15,9 +16,12 @@ struct SortCommand {
 };
 
 constexpr SortCommand kSortCommands[] = {
-    {"sortplayerlistname", "playerlist", 0}, {"sortplayerlistgame", "playerlist", 1},
-    {"sortlobbylistname", "channellist", 0}, {"sortlobbylistanzahl", "channellist", 1},
-    {"sortgamelistname", "gamelist", 0},     {"sortgamelistanzahl", "gamelist", 1},
+    {"sortplayerlistname", skin_names::kPlayerList, 0},
+    {"sortplayerlistgame", skin_names::kPlayerList, 1},
+    {"sortlobbylistname", skin_names::kChannelList, 0},
+    {"sortlobbylistanzahl", skin_names::kChannelList, 1},
+    {"sortgamelistname", skin_names::kGameList, 0},
+    {"sortgamelistanzahl", skin_names::kGameList, 1},
 };
 
 } // namespace
@@ -32,7 +36,7 @@ void Dispatcher::dispatch(const ElementEvent& event) {
         selection(name, event.item);
         break;
     case ElementEvent::Enter:
-        if (name == "eingabe" && event.element->type() == ElementType::Input) {
+        if (name == skin_names::kInput && event.element->type() == ElementType::Input) {
             auto* input = static_cast<InputLine*>(event.element);
             if (!input->text().empty()) {
                 const std::string line = input->text();
@@ -92,19 +96,19 @@ void Dispatcher::command(const std::string& name) {
 void Dispatcher::selection(const std::string& list, int item) {
     if (item == 0)
         return;
-    if (list == "gamelist")
+    if (list == skin_names::kGameList)
         m_host.requestGameInfo(item);
     else
         m_host.clearGameInfo();
 }
 
 void Dispatcher::doubleClick(const std::string& list, int item) {
-    if (list == "playerlist") {
+    if (list == skin_names::kPlayerList) {
         if (item != 0 && item != m_host.ownClient())
             m_host.openDialog(DialogId::PrivateMessage, item);
         return;
     }
-    if (list != "gamelist" && list != "channellist")
+    if (list != skin_names::kGameList && list != skin_names::kChannelList)
         return;
     const std::optional<RoomFacts> room = m_host.room(item);
     if (!room)
@@ -122,11 +126,11 @@ void Dispatcher::doubleClick(const std::string& list, int item) {
 }
 
 void Dispatcher::rightClick(const std::string& list, int item) {
-    if (list == "playerlist")
+    if (list == skin_names::kPlayerList)
         playerMenu(item);
-    else if (list == "channellist")
+    else if (list == skin_names::kChannelList)
         channelMenu(item);
-    else if (list == "gamelist")
+    else if (list == skin_names::kGameList)
         gameMenu(item);
 }
 

@@ -18,8 +18,10 @@
 #include "net/Client.h"
 #include "net/Limits.h"
 #include "net/QuillonRoom.h"
+#include "platform/process/RelayVariables.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
+#include "skin/SkinNames.h"
 #include "skin/SortedList.h"
 
 #include <QApplication>
@@ -47,7 +49,7 @@ public:
 
     explicit StartupDialog(LobbyShell& shell) : m_shell(shell) {
         setObjectName(QStringLiteral("106"));
-        setWindowTitle(QStringLiteral("Quillon Matcher"));
+        setWindowTitle(QString::fromLatin1(relay::kLobbyWindowName));
         m_text = new QLabel(this);
         m_text->setObjectName(QStringLiteral("106_1014"));
         m_text->setAlignment(Qt::AlignCenter);
@@ -137,11 +139,11 @@ LobbyShell::LobbyShell(Setup setup)
 
     m_window = std::make_unique<LobbyMainWindow>(*this);
     m_window->setObjectName(QStringLiteral("morvex"));
-    m_window->setWindowTitle(QStringLiteral("Quillon Matcher"));
+    m_window->setWindowTitle(QString::fromLatin1(relay::kLobbyWindowName));
     QIcon icon(QStringLiteral(":/morvex/morvex-48.png"));
     icon.addFile(QStringLiteral(":/morvex/morvex-256.png"));
     QApplication::setWindowIcon(icon);
-    m_window->setFixedSize(640, 480);
+    m_window->setFixedSize(skin_names::kPageWidth, skin_names::kPageHeight);
 
     m_sessionWindow = std::make_unique<SessionWindow>(*this);
     m_session = std::make_unique<LobbySession>(*m_sessionWindow);
@@ -195,7 +197,9 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
     dialog.stage("LoadSkin");
     m_page.SetTextDrawer(std::make_unique<QtTextDrawer>(m_page));
     m_skin.setTextDrawer(m_page.GetDC());
-    if (!m_page.Create(m_window.get(), 640, 480, 16) || !m_skin.loadSkin("morvex")) {
+    if (!m_page.Create(m_window.get(), skin_names::kPageWidth, skin_names::kPageHeight,
+                       skin_names::kPageBits) ||
+        !m_skin.loadSkin("morvex")) {
         LogLine("InitSkin failed");
         return false;
     }
@@ -259,7 +263,7 @@ LobbyShell::LoginOutcome LobbyShell::awaitLogin(std::string& refusal) {
     for (const std::string& line : m_loginMessages)
         refusal += (refusal.empty() ? "" : "\n") + line;
     // What the attempt left in the chat belongs to no session.
-    if (ChatPane* chat = m_skin.chatPane("lobbychat"))
+    if (ChatPane* chat = m_skin.chatPane(skin_names::kChat))
         chat->clear();
     return refusal.empty() ? LoginOutcome::Failed : LoginOutcome::Refused;
 }
@@ -689,12 +693,12 @@ void LobbyShell::sortList(const std::string& name, int column) {
 }
 
 void LobbyShell::recreatePage() {
-    int width = 640, height = 480;
-    if (const Element* main = m_skin.findElement("Main")) {
+    int width = skin_names::kPageWidth, height = skin_names::kPageHeight;
+    if (const Element* main = m_skin.findElement(skin_names::kMain)) {
         width = main->width();
         height = main->height();
     }
-    if (!m_page.Create(m_window.get(), width, height, 16))
+    if (!m_page.Create(m_window.get(), width, height, skin_names::kPageBits))
         postClose();
 }
 
@@ -728,7 +732,7 @@ void LobbyShell::mouseInput(int x, int y, std::uint32_t buttons, int wheelSteps)
 }
 
 void LobbyShell::typed(char16_t character) {
-    InputLine* input = m_skin.inputLine("eingabe");
+    InputLine* input = m_skin.inputLine(skin_names::kInput);
     const std::optional<int> code = input::typedCode(character);
     if (input && code) {
         input->typeChar(*code);
@@ -737,7 +741,7 @@ void LobbyShell::typed(char16_t character) {
 }
 
 void LobbyShell::paste() {
-    InputLine* input = m_skin.inputLine("eingabe");
+    InputLine* input = m_skin.inputLine(skin_names::kInput);
     if (!input)
         return;
     for (char c : input::pasteCharacters(ansiText(QApplication::clipboard()->text())))
@@ -746,7 +750,7 @@ void LobbyShell::paste() {
 }
 
 void LobbyShell::copy() {
-    const ChatPane* chat = m_skin.chatPane("lobbychat");
+    const ChatPane* chat = m_skin.chatPane(skin_names::kChat);
     if (!chat)
         return;
     const std::string selected = chat->selectedText();

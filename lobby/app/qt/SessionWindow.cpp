@@ -4,6 +4,7 @@
 #include "app/qt/QtText.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
+#include "skin/SkinNames.h"
 #include "skin/SortedList.h"
 
 namespace {
@@ -11,11 +12,11 @@ namespace {
 const char* listName(LobbyList list) {
     switch (list) {
     case LobbyList::Players:
-        return "playerlist";
+        return skin_names::kPlayerList;
     case LobbyList::Games:
-        return "gamelist";
+        return skin_names::kGameList;
     case LobbyList::Channels:
-        return "channellist";
+        return skin_names::kChannelList;
     }
     return "";
 }
@@ -68,17 +69,17 @@ void SessionWindow::addChatLine(const std::string& text, int kind, std::int32_t 
     // A server message before the own client is in: the reason of a refusal.
     if (m_shell.m_loginPending && sender.empty() && kind == 0)
         m_shell.m_loginMessages.push_back(text);
-    if (ChatPane* chat = m_shell.m_skin.chatPane("lobbychat"))
+    if (ChatPane* chat = m_shell.m_skin.chatPane(skin_names::kChat))
         chat->addLine(text, kind, color, 0, sender, senderColor);
 }
 
 std::int32_t SessionWindow::chatColor(int slot) {
-    const ChatPane* chat = m_shell.m_skin.chatPane("lobbychat");
+    const ChatPane* chat = m_shell.m_skin.chatPane(skin_names::kChat);
     return chat ? chat->color(slot) : -1;
 }
 
 void SessionWindow::clearInput() {
-    if (InputLine* input = m_shell.m_skin.inputLine("eingabe"))
+    if (InputLine* input = m_shell.m_skin.inputLine(skin_names::kInput))
         input->clear();
 }
 

@@ -9,6 +9,7 @@
 #include "skin/InputLine.h"
 #include "skin/MouseInput.h"
 #include "skin/ScrollBar.h"
+#include "skin/SkinNames.h"
 #include "skin/SortedList.h"
 
 #include <QAbstractButton>
@@ -85,7 +86,8 @@ void sendKey(QWidget* to, int key, const QString& text) {
 
 QJsonValue controlValue(const QWidget& w) {
     // What a password field holds is never told, not even to a test.
-    if (auto* edit = qobject_cast<const QLineEdit*>(&w); edit && edit->echoMode() != QLineEdit::Normal)
+    if (auto* edit = qobject_cast<const QLineEdit*>(&w);
+        edit && edit->echoMode() != QLineEdit::Normal)
         return QStringLiteral("(hidden)");
     if (auto* label = qobject_cast<const QLabel*>(&w))
         return label->text();
@@ -241,7 +243,7 @@ QJsonObject TestControl::state() const {
     LobbySession& session = m_shell->session();
     const GameLaunchState& launch = session.LaunchState();
     const Client* own = session.OwnRecord();
-    const InputLine* input = m_shell->skin().inputLine("eingabe");
+    const InputLine* input = m_shell->skin().inputLine(skin_names::kInput);
     QJsonArray ignored;
     for (const std::string& name : m_shell->config().ignored())
         ignored.append(qtText(name));
@@ -265,7 +267,7 @@ QJsonObject TestControl::state() const {
 
 QJsonObject TestControl::chat() const {
     QJsonArray lines;
-    if (const ChatPane* pane = m_shell->skin().chatPane("lobbychat"))
+    if (const ChatPane* pane = m_shell->skin().chatPane(skin_names::kChat))
         for (const ChatPane::Line& line : pane->lines())
             lines.append(QJsonObject{{"kind", line.kind}, {"text", qtText(line.full())}});
     return {{"lines", lines}};
@@ -282,7 +284,7 @@ QJsonObject TestControl::list(const QString& name) const {
             cells.append(qtText(cell));
         QJsonObject row{{"item", item}, {"cells", cells}, {"color", l->item(item)->color}};
         // Rooms also tell their state, which no cell shows (started, protected).
-        if (name != "playerlist")
+        if (name != skin_names::kPlayerList)
             if (const std::optional<RoomFacts> room = m_shell->room(item))
                 row["status"] = static_cast<int>(room->status);
         rows.append(row);
