@@ -36,7 +36,7 @@ written=$(find "$build/packaging" "$build/bin" "$build/install-demo" -newer "$wo
 usr=$work/root/usr
 
 for file in bin/tessaro-cli bin/morvex-server bin/morvex-cli lib/tessaro/ddraw_dll.so \
-            lib/tessaro/libArchiver.so share/tessaro/demo/game.ini share/tessaro/demo/editor.html \
+            lib/tessaro/libArchiver.so.0 share/tessaro/demo/game.ini share/tessaro/demo/editor.html \
             share/morvex/demo/local.inf share/morvex/demo/help.html \
             lib/morvex/demogame/morvex-demo-game; do
     [ -e "$usr/$file" ] || fail "not installed: $file"
@@ -68,8 +68,28 @@ for binary in "$usr"/bin/* "$usr"/lib/tessaro/*.so "$usr"/lib/morvex/demogame/*;
     [ "$(runpath "$binary")" = "$want" ] ||
         fail "$(basename "$binary") has run path '$(runpath "$binary")', wants '$want'"
 done
-ldd "$usr/lib/tessaro/ddraw_dll.so" | grep -q "libArchiver.so => $usr/lib/tessaro/libArchiver.so" ||
-    fail "ddraw_dll.so does not find libArchiver.so: $(ldd "$usr/lib/tessaro/ddraw_dll.so")"
+ldd "$usr/lib/tessaro/ddraw_dll.so" | grep -q "libArchiver.so.0 => $usr/lib/tessaro/libArchiver.so.0" ||
+    fail "ddraw_dll.so does not find libArchiver.so.0: $(ldd "$usr/lib/tessaro/ddraw_dll.so")"
+# The package tools read a library's dependencies from its versioned name;
+# the unversioned link name is for building against it, never installed.
+readelf -d "$usr/lib/tessaro/libArchiver.so.0" | grep -q 'SONAME.*\[libArchiver\.so\.0\]' ||
+    fail "libArchiver.so.0 does not carry its versioned name"
+[ ! -e "$usr/lib/tessaro/libArchiver.so" ] || fail "the link name libArchiver.so is installed"
+while IFS= read -r -d '' file; do
+    file -b "$file" | grep -q '^ELF' || continue
+    missing=$(ldd "$file" 2>&1 | grep 'not found' || true)
+    [ -z "$missing" ] || fail "$(basename "$file") does not find: $missing"
+done < <(find "$work/root" -type f -print0)
+
+# The lobby's end-to-end test control never reaches an installed program,
+# whatever the build's options, nor the network library only it needs.
+installed_lobby=$usr/bin/morvex
+! grep -q MORVEX_TEST_CONTROL "$installed_lobby" || fail "the installed morvex holds the test control"
+! readelf -d "$installed_lobby" | grep -q 'NEEDED.*libQt6Network' ||
+    fail "the installed morvex links Qt Network"
+QT_QPA_PLATFORM=offscreen "$installed_lobby" --help >"$work/morvex-help.txt" 2>&1 ||
+    fail "the installed morvex --help: $(cat "$work/morvex-help.txt")"
+grep -q -- '--version' "$work/morvex-help.txt" || fail "morvex --help lists no options"
 
 for program in "$usr"/bin/*; do
     name=$(basename "$program")
