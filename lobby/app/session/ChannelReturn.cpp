@@ -31,6 +31,10 @@ void ChannelReturn::entered(LobbySession& session, const MatchRoom& room,
                             const std::string& givenPassword) {
     if (IsChannel(room) && !givenPassword.empty())
         m_passwords[room.GetName()] = givenPassword;
+    if (IsChannel(room) && !m_createdName.empty() && m_createdName == room.GetName())
+        m_passwords[room.GetName()] = m_createdPassword;
+    m_createdName.clear();
+    m_createdPassword.clear();
     const std::string returning = std::exchange(m_returning, {});
     if (!returning.empty() && returning == room.GetName()) {
         session.AddSystemLine(
@@ -55,6 +59,11 @@ void ChannelReturn::returnTo(LobbySession& session, const std::string& name) {
     session.SetJoinPending(true);
     session.SelectGame(channel->GetNumber(),
                        password == m_passwords.end() ? std::string() : password->second);
+}
+
+void ChannelReturn::created(const std::string& name, const std::string& password) {
+    m_createdName = name;
+    m_createdPassword = password;
 }
 
 void ChannelReturn::connectionEnded(const MatchRoom* channel) {

@@ -16,6 +16,9 @@ public:
     // The own client entered `room`; `givenPassword` is what the user typed
     // for it (empty for none).
     void entered(LobbySession& session, const MatchRoom& room, const std::string& givenPassword);
+    // The player asked for a new channel with this password; it counts as
+    // given once he is in it (the server may refuse a name in use).
+    void created(const std::string& name, const std::string& password);
     // The own session ended while the own client was in `channel` (null
     // when it was in none): it is entered again after the next login.
     void connectionEnded(const MatchRoom* channel);
@@ -26,4 +29,6 @@ private:
     std::map<std::string, std::string> m_passwords; // by channel name
     std::string m_pending;   // the channel to go back to after the login
     std::string m_returning; // asked to enter it, not yet there
+    std::string m_createdName;
+    std::string m_createdPassword;
 };

@@ -491,6 +491,13 @@ std::string LobbySession::RoomPassword(std::uint16_t room) const {
     return room == m_selectedGame ? m_selectedPassword : std::string();
 }
 
+int LobbySession::CreateMatchRoom(std::uint8_t type, std::uint16_t maxPlayers, const char* name,
+                                  const char* password) {
+    if (type == 0 && name && password && *password)
+        m_channelReturn.created(name, password);
+    return QuillonRoomSocket::CreateMatchRoom(type, maxPlayers, name, password);
+}
+
 int LobbySession::SendAction(std::uint8_t type, std::uint32_t value) {
     return IsConnected() ? Send(CPacketAction(GetOwnNumber(), type, value)) : 0;
 }

@@ -55,6 +55,9 @@ public:
     // A text longer than the protocol's limit is not sent; the host is told
     // in the chat ("ErrorGameInfoTooLong").
     int SendGameInfo(const std::string& text);
+    // A channel's password is kept for the way back after a lost connection.
+    int CreateMatchRoom(std::uint8_t type, std::uint16_t maxPlayers, const char* name,
+                        const char* password) override;
 
     // The chat edit line's Enter: slash commands here, the rest is sent.
     void SubmitChatLine(const std::string& text);

@@ -260,6 +260,15 @@ TEST_F(SessionLobby, ReconnectReturnsToTheChannel) {
     EXPECT_TRUE(bob.window.boxes.empty()) << "the password was refused";
     EXPECT_EQ(bob.window.cell(LobbyList::Players, bob.Number(), 1), "Kontor");
 
+    // The channel's creator gave its password when he opened it.
+    const std::uint16_t aliceBefore = alice.Number();
+    alice.session.StopClient();
+    ASSERT_TRUE(Until([&] { return bob.session.FindClient(aliceBefore) == nullptr; }));
+    Login(alice, "alice");
+    ASSERT_TRUE(Until([&] { return alice.Lobby() == 2; })) << "alice is not back in Kontor";
+    EXPECT_TRUE(SeesChat(alice, "back in Kontor"));
+    EXPECT_TRUE(alice.window.boxes.empty()) << "the password was refused";
+
     // Back once; a plain login afterwards stays where the server puts it.
     const std::size_t lines = bob.window.chat.size();
     bob.session.SelectGame(1, "");
