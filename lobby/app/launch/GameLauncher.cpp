@@ -157,7 +157,7 @@ void GameLauncher::runGameCommand(const std::string& text) {
     GameLaunchState& state = m_session.LaunchState();
     if (StartsWith(text, "INFO")) {
         state.gameInfo = text.substr(4);
-        m_session.AddChatText("INFO received", LobbySession::kDebug, "", LobbySession::kWhite);
+        m_session.AddChatText("INFO received", kChatDebug, "", LobbySession::kWhite);
         m_window.showGameInfo(state.gameInfo);
     } else if (StartsWith(text, "ACT")) {
         m_session.SendAction(kActionConfirmedPlayers, NumberAfter(text));

@@ -67,7 +67,7 @@ std::int32_t SessionWindow::listColor(LobbyList which, int slot) {
 void SessionWindow::addChatLine(const std::string& text, int kind, std::int32_t color,
                                 const std::string& sender, std::int32_t senderColor) {
     // A server message before the own client is in: the reason of a refusal.
-    if (m_shell.m_loginPending && sender.empty() && kind == 0)
+    if (m_shell.m_loginPending && sender.empty() && kind == kChatPublic)
         m_shell.m_loginMessages.push_back(text);
     if (ChatPane* chat = m_shell.m_skin.chatPane(skin_names::kChat))
         chat->addLine(text, kind, color, 0, sender, senderColor);

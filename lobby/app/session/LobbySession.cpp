@@ -8,6 +8,7 @@
 #include "net/Limits.h"
 #include "net/Packets.h"
 #include "net/QuillonRoom.h"
+#include "skin/Element.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,7 +69,7 @@ int LobbySession::PacketProc(CPacket& packet) {
         OnPrivateMessage(packet);
         return 1;
     case kPacketServerMessage:
-        AddChatText(packet.GetMessageText(), kPublic, "", kSenderColor);
+        AddChatText(packet.GetMessageText(), kChatPublic, "", kSenderColor);
         return 1;
     case kPacketAway:
         MatchClientSocket::PacketProc(packet);
@@ -135,11 +136,11 @@ void LobbySession::OnMessage(const CPacket& packet) {
     if (!sender || m_window.isIgnored(sender->GetName()))
         return;
     const std::string text = packet.GetMessageText();
-    AddChatText(text, kPublic, sender->GetName(), kSenderColor);
+    AddChatText(text, kChatPublic, sender->GetName(), kSenderColor);
     const Client* own = OwnRecord();
     // A slash line other than an emote is not shown, so it tells nothing.
-    const bool shown = text.rfind('/', 0) != 0 || text.rfind("/e", 0) == 0 ||
-                       text.rfind("/me", 0) == 0;
+    const bool shown =
+        text.rfind('/', 0) != 0 || text.rfind("/e", 0) == 0 || text.rfind("/me", 0) == 0;
     if (m_notices && own && sender != own && shown && MentionsName(text, own->GetName()))
         m_notices->notice(NoticeKind::NameMentioned, sender->GetName(), text);
 }
@@ -149,7 +150,7 @@ void LobbySession::OnPrivateMessage(const CPacket& packet) {
     if (!sender || m_window.isIgnored(sender->GetName()))
         return;
     m_window.playSound("private_message");
-    AddChatText(packet.GetMessageText(), kPrivate, std::string(sender->GetName()) + " te dice",
+    AddChatText(packet.GetMessageText(), kChatPrivate, std::string(sender->GetName()) + " te dice",
                 kWhite);
     if (m_notices)
         m_notices->notice(NoticeKind::PrivateMessage, sender->GetName(), packet.GetMessageText());
@@ -200,19 +201,19 @@ void LobbySession::OnDenied(const CPacket& packet) {
     if (!m_joinPending)
         return;
     switch (packet.GetDeniedReason()) {
-    case 10:
+    case kDeniedStarted:
         AddDebugLine("ChatGameAlreadyStarted");
         break;
-    case 11:
+    case kDeniedFull:
         m_window.messageBox(m_window.text("WarningGameFull"), m_window.text("WarningTitle"));
         break;
-    case 12:
+    case kDeniedClosed:
         AddDebugLine("ChatGameAlreadyClosed");
         break;
-    case 13:
+    case kDeniedUnknown:
         AddDebugLine("ChatGameDoesNotExist");
         break;
-    case 14:
+    case kDeniedPassword:
         m_window.messageBox(m_window.text("WarningWrongPassword"), m_window.text("WarningTitle"));
         break;
     default:
@@ -281,13 +282,13 @@ void LobbySession::PlayerLeft(const Client& client) {
 
 void LobbySession::SetRowColor(const Client& client) {
     const std::uint32_t status = client.GetStatus();
-    int slot = 0;
+    int slot = ColorSlot::Text;
     if (status & kClientPresenceCheck)
-        slot = 20;
+        slot = ColorSlot::Timeout;
     else if (status & kClientPlaying)
-        slot = 21;
+        slot = ColorSlot::Playing;
     else if (status & kClientAway)
-        slot = 19;
+        slot = ColorSlot::Away;
     m_window.setItemColor(LobbyList::Players, client.GetClientNumber(),
                           m_window.listColor(LobbyList::Players, slot));
 }
@@ -401,9 +402,9 @@ void LobbySession::UpdateGameButtons() {
 
 // ---- chat --------------------------------------------------------------
 
-void LobbySession::AddChatText(const std::string& text, int kind, const std::string& sender,
+void LobbySession::AddChatText(const std::string& text, ChatKind kind, const std::string& sender,
                                std::int32_t senderColor) {
-    if (kind == kDebug && !m_debugChat)
+    if (kind == kChatDebug && !m_debugChat)
         return;
     std::string copy;
     copy.reserve(text.size());
@@ -418,19 +419,21 @@ void LobbySession::AddChatText(const std::string& text, int kind, const std::str
     else if (copy.rfind("/", 0) == 0)
         return;
     else {
-        const int slot = kind == kSystem ? 15 : kind == kPrivate ? 18 : 16;
+        const int slot = kind == kChatSystem    ? ColorSlot::System
+                         : kind == kChatPrivate ? ColorSlot::PrivateMessage
+                                                : ColorSlot::Message;
         m_window.addChatLine(copy, kind, m_window.chatColor(slot), sender, senderColor);
         return;
     }
-    m_window.addChatLine(emote, kEmote, m_window.chatColor(17), "", -1);
+    m_window.addChatLine(emote, kChatEmote, m_window.chatColor(ColorSlot::Emote), "", -1);
 }
 
 void LobbySession::AddSystemLine(const std::string& text) {
-    AddChatText(text, kSystem, "", kWhite);
+    AddChatText(text, kChatSystem, "", kWhite);
 }
 
 void LobbySession::AddDebugLine(const std::string& key) {
-    AddChatText(m_window.text(key), kDebug, "", kWhite);
+    AddChatText(m_window.text(key), kChatDebug, "", kWhite);
 }
 
 void LobbySession::SubmitChatLine(const std::string& line) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/session/ChannelReturn.h"
+#include "app/session/ChatKind.h"
 #include "app/session/GameLaunchState.h"
 #include "app/session/PlayerNotices.h"
 #include "net/QuillonRoomSocket.h"
@@ -26,12 +27,6 @@ public:
 // dialogs and the game feedback use. Runs on the main thread.
 class LobbySession : public QuillonRoomSocket {
 public:
-    // Chat entry kinds.
-    static constexpr int kPublic = 0;
-    static constexpr int kPrivate = 1;
-    static constexpr int kSystem = 2;
-    static constexpr int kDebug = 3;
-    static constexpr int kEmote = 4;
     static constexpr std::int32_t kWhite = 0xFFFFFF;
     static constexpr std::int32_t kSenderColor = 0x20C0C0;
     static constexpr std::int32_t kPasswordRoomColor = 0xFFFF20;
@@ -62,7 +57,7 @@ public:
     // The chat edit line's Enter: slash commands here, the rest is sent.
     void SubmitChatLine(const std::string& text);
     void ToggleSleep();
-    void AddChatText(const std::string& text, int kind, const std::string& sender,
+    void AddChatText(const std::string& text, ChatKind kind, const std::string& sender,
                      std::int32_t senderColor);
     void AddSystemLine(const std::string& text);
     void UpdatePlayerRow(const Client& client);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/session/ChatKind.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,18 +33,18 @@ public:
     virtual void removeItem(LobbyList list, int item) = 0;
     // Sorts the list again by its current sort column.
     virtual void resort(LobbyList list) = 0;
-    // The list's colour of a colour slot (Away 19, Timeout 20, Playing 21,
-    // Text 0), or -1 when the skin names none.
+    // The list's colour of a colour slot (ColorSlot of skin/Element.h: text,
+    // away, timeout, playing), or -1 when the skin names none.
     virtual std::int32_t listColor(LobbyList list, int slot) = 0;
 
-    // The lobby chat pane. `kind`: 0 public, 1 private, 2 system, 3 debug,
-    // 4 emote; an empty sender shows the text alone.
+    // The lobby chat pane. `kind` is a ChatKind; an empty sender shows the
+    // text alone.
     virtual void addChatLine(const std::string& text, int kind, std::int32_t color,
                              const std::string& sender, std::int32_t senderColor) = 0;
-    // The chat pane's colour of a colour slot (System 15, Message 16,
-    // Emote 17, PrivateMessage 18), or -1 when the skin names none.
+    // The chat pane's colour of a colour slot (ColorSlot of skin/Element.h:
+    // system, message, emote, private message), or -1 when the skin names none.
     virtual std::int32_t chatColor(int slot) = 0;
-    // Empties the chat input line ("eingabe").
+    // Empties the chat input line.
     virtual void clearInput() = 0;
 
     // Skin elements by name ("newgame", "leavegame", "startgame", ...).

@@ -118,7 +118,7 @@ TEST_F(Offline, MessageFormsWaitForTheTickOutsideGameMode) {
     EXPECT_EQ(state().gameInfo, "");
     ASSERT_EQ(window.chat.size(), 1u);
     EXPECT_EQ(window.chat[0].text, "INFO received");
-    EXPECT_EQ(window.chat[0].kind, LobbySession::kDebug);
+    EXPECT_EQ(window.chat[0].kind, kChatDebug);
 }
 
 TEST_F(Offline, InGameModeMessagesActAtOnceAfterTheQueue) {
@@ -284,7 +284,7 @@ TEST_F(LaunchLobby, GameInformationBeyondTheLimitIsToldToTheHost) {
     alice.Copy("INFO" + longest + "x");
     alice.Copy("STRT");
     ASSERT_TRUE(SeesChat(alice.p, "longer than " + std::to_string(limits::kMaxGameInfoText)));
-    EXPECT_EQ(alice.p.window.chat.back().kind, LobbySession::kSystem);
+    EXPECT_EQ(alice.p.window.chat.back().kind, kChatSystem);
     // The longest text reaches the others whole.
     bob.launcher.settings() = {7, 0, "Genau", ""};
     bob.launcher.launchHost(7);

@@ -32,7 +32,7 @@ TEST_F(SessionLobby, PlayersChatAndDepartures) {
 
     EXPECT_EQ(alice.window.title, "alice on Hafen");
     ASSERT_TRUE(SeesChat(alice, "bob has arrived."));
-    EXPECT_EQ(alice.window.chat.back().kind, LobbySession::kSystem);
+    EXPECT_EQ(alice.window.chat.back().kind, kChatSystem);
     EXPECT_EQ(alice.window.chat.back().color, 15);
     // Welcomes are for arrivals: alice was there before bob.
     EXPECT_TRUE(bob.window.hasChat("bob has arrived."));
@@ -53,13 +53,13 @@ TEST_F(SessionLobby, PlayersChatAndDepartures) {
     auto hallo =
         std::find_if(chat.begin(), chat.end(), [](auto& l) { return l.text == "hallo ihr"; });
     ASSERT_NE(hallo, chat.end());
-    EXPECT_EQ(hallo->kind, LobbySession::kPublic);
+    EXPECT_EQ(hallo->kind, kChatPublic);
     EXPECT_EQ(hallo->sender, "bob");
     EXPECT_EQ(hallo->senderColor, 0x20C0C0);
     EXPECT_EQ(hallo->color, 16);
     auto emote = std::next(hallo);
     EXPECT_EQ(emote->text, "bob winkt");
-    EXPECT_EQ(emote->kind, LobbySession::kEmote);
+    EXPECT_EQ(emote->kind, kChatEmote);
     EXPECT_EQ(emote->color, 17);
     EXPECT_EQ(emote->sender, "");
     EXPECT_EQ(std::next(emote)->text, "ende"); // neither slash line shows
@@ -79,7 +79,7 @@ TEST_F(SessionLobby, PlayersChatAndDepartures) {
     EXPECT_FALSE(alice.window.hasChat("ignoriert"));
     EXPECT_FALSE(alice.window.hasChat("psst"));
     EXPECT_FALSE(alice.window.hasChat("bob ruft"));
-    EXPECT_EQ(alice.window.chat.back().kind, LobbySession::kPrivate);
+    EXPECT_EQ(alice.window.chat.back().kind, kChatPrivate);
     EXPECT_EQ(alice.window.chat.back().sender, "bob te dice");
     EXPECT_EQ(alice.window.chat.back().senderColor, 0xFFFFFF);
     EXPECT_EQ(alice.window.chat.back().color, 18);
@@ -159,7 +159,7 @@ TEST_F(SessionLobby, RoomsCountsRefusalsAndGameInformation) {
     carol.session.SetJoinPending(true);
     carol.session.SelectGame(99, "");
     ASSERT_TRUE(SeesChat(carol, "ChatGameDoesNotExist"));
-    EXPECT_EQ(carol.window.chat.back().kind, LobbySession::kDebug);
+    EXPECT_EQ(carol.window.chat.back().kind, kChatDebug);
     EXPECT_FALSE(carol.session.JoinPending());
 
     // The game information: shown for the game asked for only.
@@ -240,7 +240,8 @@ TEST_F(SessionLobby, ReconnectReturnsToTheChannel) {
     SessionPlayer& alice = Connect("alice");
     SessionPlayer& bob = Connect("bob");
     for (SessionPlayer* p : {&alice, &bob})
-        p->window.texts.insert({{"ChatBackInChannel", "back in %s"}, {"ChatChannelGone", "%s gone"}});
+        p->window.texts.insert(
+            {{"ChatBackInChannel", "back in %s"}, {"ChatChannelGone", "%s gone"}});
     alice.session.CreateMatchRoom(0, 0, "Kontor", "geheim");
     ASSERT_TRUE(Until([&] { return alice.Lobby() == 2 && bob.session.FindMatchRoom(2); }));
     bob.session.SetJoinPending(true);
@@ -286,7 +287,7 @@ TEST_F(SessionLobby, ReconnectReturnsToTheChannel) {
     Login(bob, "bob");
     ASSERT_TRUE(SeesChat(bob, "Kontor gone"));
     EXPECT_EQ(bob.Lobby(), 1);
-    EXPECT_EQ(bob.window.chat.back().kind, LobbySession::kSystem);
+    EXPECT_EQ(bob.window.chat.back().kind, kChatSystem);
 
     // The password stays in memory: the lobby's log never has it.
     std::ifstream log(dir.path() / "log.txt");
@@ -371,7 +372,7 @@ TEST_F(SessionLobby, ScriptedPeerNameChangeRefusalsAndAnOldVersion) {
         ASSERT_EQ(p.window.chat.size(), r.line ? 2u : 1u) << int(r.reason);
         if (r.line) {
             EXPECT_EQ(p.window.chat[0].text, r.line);
-            EXPECT_EQ(p.window.chat[0].kind, LobbySession::kDebug);
+            EXPECT_EQ(p.window.chat[0].kind, kChatDebug);
         }
     }
 
