@@ -5,12 +5,14 @@
 #include "gfx/Rgb555.h"
 #include "skin/MouseInput.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -47,6 +49,14 @@ void LobbyMainWindow::matchPage() {
 void LobbyMainWindow::paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) {
     if (&page != m_page)
         setPage(&page);
+    // Where the paint converts straight into the backing store, the copy is
+    // not kept: it would only be converted once more and copied again.
+    if (pixelTarget(backingStore() ? backingStore()->paintDevice() : nullptr)) {
+        m_shown = QImage();
+        for (const PageRect& rect : changed)
+            update(QRect(rect.left, rect.top, rect.width(), rect.height()));
+        return;
+    }
     if (m_shown.isNull() || m_shown.size() != QSize(page.GetWidth(), page.GetHeight())) {
         matchPage();
         update();
@@ -61,14 +71,42 @@ void LobbyMainWindow::paintPage(const CNUVWinGPage& page, std::span<const PageRe
     }
 }
 
+QImage* LobbyMainWindow::pixelTarget(QPaintDevice* device) const {
+    if (!device || device->devType() != QInternal::Image || !m_page || m_page->GetFormat() != 15 ||
+        !m_page->GetBits())
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QImage::Format format = image->format();
+    // Page pixels become 0xFFRRGGBB: opaque, so valid premultiplied too.
+    // A shared image would copy itself away from the store on the first write.
+    if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+         format != QImage::Format_ARGB32_Premultiplied) ||
+        image->devicePixelRatio() != 1 || !image->isDetached() ||
+        image->width() < m_page->GetWidth() || image->height() < m_page->GetHeight())
+        return nullptr;
+    return image;
+}
+
 void LobbyMainWindow::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // On the backing store at one device pixel per page pixel the changed
+    // rectangles go from the page straight into the store's image: one pass
+    // over their pixels instead of a conversion and a copy. A grab, a dense
+    // screen or another kind of store takes the copy below.
+    if (painter.deviceTransform().isIdentity()) {
+        if (QImage* target = pixelTarget(painter.paintEngine()->paintDevice())) {
+            for (const QRect& rect : event->region())
+                ConvertPageRect(*m_page, {rect.left(), rect.top(), rect.right(), rect.bottom()},
+                                target->bits(), static_cast<std::size_t>(target->bytesPerLine()));
+            return;
+        }
+    }
     matchPage();
     if (m_shown.isNull())
         return;
     // The application rounds the device pixel ratio down to a whole number,
     // so drawing at the logical size enlarges by that factor; without
     // smoothing the pixels stay crisp. Only the parts asked for are drawn.
-    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect& rect : event->region())
         painter.drawImage(rect, m_shown, rect);

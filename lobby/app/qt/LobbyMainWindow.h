@@ -26,7 +26,8 @@ public:
 };
 
 // The lobby's main window: a fixed-size window drawn only from the page.
-// It keeps the page as last presented in the screen's 32-bit form and
+// It converts the 15-bit page to the screen's 32-bit form straight into the
+// backing store where it can, else into a copy kept as last presented; it
 // converts and repaints only the rectangles that changed, so an idle window
 // costs nothing and a hover costs a button's worth of pixels. Pixels are
 // enlarged by whole factors on a dense screen without smoothing.
@@ -59,10 +60,14 @@ private:
     void mouse(QMouseEvent* event);
     // Converts the whole page when the shown copy does not match it yet.
     void matchPage();
+    // `device` when page pixels may be converted straight into it: an
+    // unshared 32-bit image at one device pixel per page pixel, at least
+    // the page's size.
+    QImage* pixelTarget(QPaintDevice* device) const;
 
     MainWindowEvents& m_events;
     const CNUVWinGPage* m_page = nullptr;
-    QImage m_shown; // the page as presented, 0xFFRRGGBB
+    QImage m_shown; // the page as presented, 0xFFRRGGBB; empty while paints convert directly
     std::uint32_t m_buttons = 0;
     std::optional<QPoint> m_pointer;
     input::WheelSteps m_wheel;

@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QWheelEvent>
 
 namespace {
@@ -580,24 +581,34 @@ TEST_F(ShellTest, TheLogicStepHoversWhereTheMouseLastWasAndNowhereOnceItLeft) {
 }
 
 // The window shows the page as drawn, though each step converts and paints
-// only what changed.
+// only what changed: both what the window system shows, where the paints
+// convert straight into the backing store, and a grab, which paints through
+// the copy.
 TEST_F(ShellTest, TheWindowShowsThePageAfterStepsThatChangedParts) {
     auto shell = loggedIn("Anna");
     shell->loop().setWindowActive(true);
     shell->draw();
+    QCoreApplication::processEvents();
     SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
     shell->draw();
+    QCoreApplication::processEvents();
     for (char c : std::string("hello"))
         shell->skin().inputLine("eingabe")->typeChar(c);
     shell->skin().chatPane("lobbychat")->addLine("news", 0, 0xFFFFFF, 0, "Bo", -1);
     shell->draw();
-    const QImage shown = shell->window().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCoreApplication::processEvents();
     const CNUVWinGPage& page = shell->page();
-    ASSERT_EQ(shown.size(), QSize(page.GetWidth(), page.GetHeight()));
     const QImage drawn = QImage(page.GetBits(), page.GetWidth(), page.GetHeight(), page.GetPitch(),
                                 QImage::Format_RGB555)
                              .convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x)
-            ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+    QWidget& window = shell->window();
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    const QImage grabbed = window.grab().toImage();
+    for (const QImage& image : {onScreen, grabbed}) {
+        const QImage shown = image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), drawn.size());
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+    }
 }
