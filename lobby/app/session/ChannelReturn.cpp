@@ -29,10 +29,14 @@ const MatchRoom* FindChannel(LobbySession& session, const std::string& name) {
 
 void ChannelReturn::entered(LobbySession& session, const MatchRoom& room,
                             const std::string& givenPassword) {
-    if (IsChannel(room) && !givenPassword.empty())
-        m_passwords[room.GetName()] = givenPassword;
-    if (IsChannel(room) && !m_createdName.empty() && m_createdName == room.GetName())
-        m_passwords[room.GetName()] = m_createdPassword;
+    if (IsChannel(room)) {
+        const std::string name = room.GetName();
+        if (!givenPassword.empty())
+            m_passwords[name] = givenPassword;
+        if (!m_createdName.empty() && m_createdName == name)
+            m_passwords[name] = m_createdPassword;
+        m_current = name;
+    }
     m_createdName.clear();
     m_createdPassword.clear();
     const std::string returning = std::exchange(m_returning, {});
@@ -66,10 +70,11 @@ void ChannelReturn::created(const std::string& name, const std::string& password
     m_createdPassword = password;
 }
 
-void ChannelReturn::connectionEnded(const MatchRoom* channel) {
+void ChannelReturn::connectionEnded() {
     // Lost again before the way back was taken: still the same way back.
     if (!m_returning.empty())
         m_pending = std::exchange(m_returning, {});
-    else if (channel && IsChannel(*channel))
-        m_pending = channel->GetName();
+    else if (!m_current.empty())
+        m_pending = m_current;
+    m_current.clear();
 }

@@ -19,14 +19,16 @@ public:
     // The player asked for a new channel with this password; it counts as
     // given once he is in it (the server may refuse a name in use).
     void created(const std::string& name, const std::string& password);
-    // The own session ended while the own client was in `channel` (null
-    // when it was in none): it is entered again after the next login.
-    void connectionEnded(const MatchRoom* channel);
+    // The own session ended: the channel the own client was last in is
+    // entered again after the next login. Its name is kept as it was
+    // entered, as a server that shuts down may close the rooms first.
+    void connectionEnded();
 
 private:
     void returnTo(LobbySession& session, const std::string& name);
 
     std::map<std::string, std::string> m_passwords; // by channel name
+    std::string m_current;   // the channel the own client is in
     std::string m_pending;   // the channel to go back to after the login
     std::string m_returning; // asked to enter it, not yet there
     std::string m_createdName;

@@ -232,7 +232,7 @@ void LobbySession::OnExit(CPacket& packet) {
     const std::uint16_t oldGame = client->GetGameNumber();
     const std::uint16_t oldLobby = client->GetLobbyNumber();
     if (own)
-        m_channelReturn.connectionEnded(FindMatchRoom(oldLobby));
+        m_channelReturn.connectionEnded();
     PlayerLeft(*client);
     if (own)
         ClearLists();

@@ -323,6 +323,17 @@ TEST_F(LobbyEndToEnd, AProtectedChannelAndAGameBothPlayAndLeave) {
 
 TEST_F(LobbyEndToEnd, TheServerRestartsBothReconnectThenLeave) {
     ASSERT_NO_FATAL_FAILURE(LogInBoth());
+    // Anna is in a protected channel of her own when the server goes.
+    ASSERT_TRUE(anna->Do("click newchannel"));
+    ASSERT_FALSE(anna->AwaitWindow("110").isEmpty()) << "no new channel dialog";
+    ASSERT_TRUE(anna->Do("set 110_1024 Hideout"));
+    ASSERT_TRUE(anna->Do("set 110_1022 1"));
+    ASSERT_TRUE(anna->Do("set 110_1023 sesame"));
+    ASSERT_TRUE(anna->Do("press 110_1"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const int hideout = anna->Row("channellist", "(Hideout)");
+        return hideout != 0 && anna->State()["lobby"].toInt() == hideout;
+    })) << "Anna is not in her channel";
 
     // The server goes away and comes back on its port: both programs ask,
     // and connect again when told to.
@@ -345,6 +356,13 @@ TEST_F(LobbyEndToEnd, TheServerRestartsBothReconnectThenLeave) {
     ASSERT_TRUE(WaitUntil([&] {
         return anna->Row("playerlist", "Ben") && ben->Row("playerlist", "Anna");
     })) << "both are back on the restarted server";
+    // Her channel went with the old server: she is told and stays where the
+    // new one put her.
+    // The chat pane wraps the line: its start up to the name is looked for.
+    std::string gone = DemoText("ChatChannelGone");
+    gone = gone.substr(0, gone.find("%s")) + "Hideout";
+    EXPECT_TRUE(WaitUntil([&] { return anna->HasChat(gone, 2); }))
+        << gone << QJsonDocument(anna->ChatLines()).toJson(QJsonDocument::Compact).toStdString();
     for (MorvexProgram* p : {anna.get(), ben.get()}) {
         ASSERT_TRUE(WaitUntil([&] { return p->Rows("channellist").size() == 1; }))
             << QJsonDocument(p->Rows("channellist")).toJson(QJsonDocument::Compact).toStdString();
