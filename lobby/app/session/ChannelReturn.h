@@ -28,9 +28,9 @@ private:
     void returnTo(LobbySession& session, const std::string& name);
 
     std::map<std::string, std::string> m_passwords; // by channel name
-    std::string m_current;   // the channel the own client is in
-    std::string m_pending;   // the channel to go back to after the login
-    std::string m_returning; // asked to enter it, not yet there
+    std::string m_current;                          // the channel the own client is in
+    std::string m_pending;                          // the channel to go back to after the login
+    std::string m_returning;                        // asked to enter it, not yet there
     std::string m_createdName;
     std::string m_createdPassword;
 };

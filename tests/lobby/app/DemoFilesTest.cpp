@@ -96,11 +96,11 @@ const char* const kTextKeys[] = {"LoadConfig",
 // The conversions each text is formatted with; all others are shown as
 // they are and must hold no "%".
 const std::map<std::string, std::string> kPlaceholders = {
-    {"MainTitle", "ss"},        {"ChatWelcome", "s"},         {"ChatLeave", "s"},
-    {"NewChannelDefault", "s"}, {"NewGamePlayerCount", "dd"}, {"CharacterRefused", "s"},
-    {"HelpFailed", "s"},        {"ErrorGameInfoTooLong", "d"},
-    {"ChatBackInChannel", "s"}, {"ChatChannelGone", "s"},  {"NoticePrivateMessage", "s"},
-    {"NoticeMentioned", "s"},   {"NoticeJoinedGame", "s"}};
+    {"MainTitle", "ss"},        {"ChatWelcome", "s"},          {"ChatLeave", "s"},
+    {"NewChannelDefault", "s"}, {"NewGamePlayerCount", "dd"},  {"CharacterRefused", "s"},
+    {"HelpFailed", "s"},        {"ErrorGameInfoTooLong", "d"}, {"ChatBackInChannel", "s"},
+    {"ChatChannelGone", "s"},   {"NoticePrivateMessage", "s"}, {"NoticeMentioned", "s"},
+    {"NoticeJoinedGame", "s"}};
 
 std::string Conversions(const std::string& text) {
     std::string out;

@@ -57,13 +57,14 @@ TEST_F(DBusNoticeSenderTest, SendsNotifyWithSenderAndEscapedTextAndWaitsForNoAns
     QDBusConnection service = Bus(QStringLiteral("service"));
     ASSERT_TRUE(service.isConnected());
     FakeNotificationService fake;
-    ASSERT_TRUE(service.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                              &fake));
+    ASSERT_TRUE(
+        service.registerVirtualObject(QStringLiteral("/org/freedesktop/Notifications"), &fake));
     ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
 
     DBusNoticeSender sender(Bus(QStringLiteral("lobby")));
     // Windows-1252 bytes as the lobby holds them: "Grüße".
-    sender.send("anna sends you a private message", "Gr\xfc\xdf" "e <b>&</b>");
+    sender.send("anna sends you a private message", "Gr\xfc\xdf"
+                                                    "e <b>&</b>");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fake.calls.empty(); }, 10000));
 
     const QDBusMessage& call = fake.calls.front();

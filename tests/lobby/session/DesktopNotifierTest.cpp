@@ -25,7 +25,7 @@ TEST(DesktopNotifier, NotifiesOnlyWhenTheLobbyIsOutOfSightAndTheUserWantsIt) {
     const struct {
         bool minimized, gameRunning, enabled, expected;
     } cases[] = {
-        {false, false, true, false}, {true, false, true, true},   {false, true, true, true},
+        {false, false, true, false}, {true, false, true, true},    {false, true, true, true},
         {true, true, true, true},    {false, false, false, false}, {true, false, false, false},
         {false, true, false, false}, {true, true, false, false},
     };
@@ -57,7 +57,9 @@ TEST(DesktopNotifier, SummaryNamesTheSenderAndTheBodyHoldsTheFirstWords) {
                    : key == "NoticeJoinedGame"   ? "%s joined"
                                                  : "%s mentioned you";
         },
-        [] { return NoticeSituation{true, false, true}; });
+        [] {
+            return NoticeSituation{true, false, true};
+        });
     notifier.notice(NoticeKind::PrivateMessage, "anna", "ready\nwhen you are");
     notifier.notice(NoticeKind::JoinedOwnGame, "ben", "Duell");
     notifier.notice(NoticeKind::NameMentioned, "carl", "bob, %s %n");
@@ -82,10 +84,12 @@ TEST(DesktopNotifier, MentionIsTheNameAsAWordOfItsOwn) {
         const char* text;
         bool mentioned;
     } cases[] = {
-        {"bob", true},           {"hi bob", true},       {"Hi Bob!", true},
-        {"BOB: ready?", true},   {"(bob)", true},        {"bobby is here", false},
-        {"jimbob", false},       {"bob_2 is here", false}, {"", false},
-        {"b", false},            {"bo", false},          {"meet bob2", false},
+        {"bob", true},     {"hi bob", true},
+        {"Hi Bob!", true}, {"BOB: ready?", true},
+        {"(bob)", true},   {"bobby is here", false},
+        {"jimbob", false}, {"bob_2 is here", false},
+        {"", false},       {"b", false},
+        {"bo", false},     {"meet bob2", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MentionsName(c.text, "bob"), c.mentioned) << c.text;
