@@ -5,7 +5,6 @@
 #include "gfx/Rgb555.h"
 #include "skin/MouseInput.h"
 
-#include <QBackingStore>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEnterEvent>
@@ -49,10 +48,9 @@ void LobbyMainWindow::matchPage() {
 void LobbyMainWindow::paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) {
     if (&page != m_page)
         setPage(&page);
-    // Where the paint converts straight into the backing store, the copy is
-    // not kept: it would only be converted once more and copied again.
-    if (pixelTarget(backingStore() ? backingStore()->paintDevice() : nullptr)) {
-        m_shown = QImage();
+    // While paints convert straight into the backing store, the copy is not
+    // kept: it would only be converted once more and copied again.
+    if (m_direct) {
         for (const PageRect& rect : changed)
             update(QRect(rect.left, rect.top, rect.width(), rect.height()));
         return;
@@ -95,12 +93,15 @@ void LobbyMainWindow::paintEvent(QPaintEvent* event) {
     // screen or another kind of store takes the copy below.
     if (painter.deviceTransform().isIdentity()) {
         if (QImage* target = pixelTarget(painter.paintEngine()->paintDevice())) {
+            m_direct = true;
+            m_shown = QImage();
             for (const QRect& rect : event->region())
                 ConvertPageRect(*m_page, {rect.left(), rect.top(), rect.right(), rect.bottom()},
                                 target->bits(), static_cast<std::size_t>(target->bytesPerLine()));
             return;
         }
     }
+    m_direct = false;
     matchPage();
     if (m_shown.isNull())
         return;

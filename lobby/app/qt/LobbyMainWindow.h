@@ -67,7 +67,8 @@ private:
 
     MainWindowEvents& m_events;
     const CNUVWinGPage* m_page = nullptr;
-    QImage m_shown; // the page as presented, 0xFFRRGGBB; empty while paints convert directly
+    QImage m_shown;        // the page as presented, 0xFFRRGGBB; empty while paints convert directly
+    bool m_direct = false; // the last paint converted straight into the backing store
     std::uint32_t m_buttons = 0;
     std::optional<QPoint> m_pointer;
     input::WheelSteps m_wheel;
