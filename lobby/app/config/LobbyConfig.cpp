@@ -129,6 +129,14 @@ std::optional<std::size_t> LobbyConfig::findInstalled(std::int32_t id) const {
     return std::nullopt;
 }
 
+std::vector<LobbyConfig::PlayableGame> LobbyConfig::playableGames() const {
+    std::vector<PlayableGame> playable;
+    for (std::size_t i = 0; i < m_installed.size(); ++i)
+        if (const std::optional<std::size_t> game = findGame(m_installed[i].id))
+            playable.push_back({i, *game});
+    return playable;
+}
+
 void LobbyConfig::addIgnored(const std::string& name) {
     if (!name.empty())
         m_ignored.insert(name);

@@ -40,6 +40,15 @@ public:
     // Index of the first entry with the id, or none.
     std::optional<std::size_t> findGame(std::int32_t id) const;
     std::optional<std::size_t> findInstalled(std::int32_t id) const;
+    // An installed game of a type the games file knows: one the lobby can
+    // start. The indices are into installed() and games().
+    struct PlayableGame {
+        std::size_t installed;
+        std::size_t game;
+    };
+    // In the order of installed().
+    std::vector<PlayableGame> playableGames() const;
+    bool isPlayable(std::int32_t id) const { return findInstalled(id) && findGame(id); }
 
     const std::set<std::string>& ignored() const { return m_ignored; }
     void addIgnored(const std::string& name);

@@ -17,7 +17,6 @@
 #include "log/Log.h"
 #include "net/Client.h"
 #include "net/Limits.h"
-#include "net/QuillonRoom.h"
 #include "platform/process/RelayVariables.h"
 #include "skin/ChatPane.h"
 #include "skin/InputLine.h"
@@ -171,7 +170,6 @@ LobbyShell::LobbyShell(Setup setup)
             });
     }
     m_launcher = std::make_unique<GameLauncher>(*m_session, *m_sessionWindow, m_config, *m_starter);
-    m_session->SetLauncher(m_launcher.get());
 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(static_cast<int>(ShellLoop::kStepMs));
@@ -433,12 +431,13 @@ std::optional<RoomFacts> LobbyShell::room(int number) const {
     const MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(number));
     if (!r)
         return std::nullopt;
-    RoomFacts facts{number,         r->GetType(), r->GetPlayerCount(), r->GetMaxPlayers(),
-                    r->GetStatus(), r->GetName()};
-    // A game counts the players its host confirmed, as its list row shows.
-    if (const auto* game = dynamic_cast<const QuillonRoom*>(r); game && !facts.isChannel())
-        facts.players = static_cast<int>(game->GetConfirmedPlayers());
-    return facts;
+    // The players as the room's list row shows them.
+    return RoomFacts{number,
+                     r->GetType(),
+                     static_cast<int>(LobbySession::ShownPlayers(*r)),
+                     r->GetMaxPlayers(),
+                     r->GetStatus(),
+                     r->GetName()};
 }
 
 bool LobbyShell::isConnected() const {
@@ -446,14 +445,11 @@ bool LobbyShell::isConnected() const {
 }
 
 bool LobbyShell::gameInstalled(int type) const {
-    return m_config.findInstalled(type) && m_config.findGame(type);
+    return m_config.isPlayable(type);
 }
 
 bool LobbyShell::anyGameInstalled() const {
-    for (const InstalledGame& game : m_config.installed())
-        if (m_config.findGame(game.id))
-            return true;
-    return false;
+    return !m_config.playableGames().empty();
 }
 
 bool LobbyShell::gameRunning() const {
@@ -560,9 +556,8 @@ void LobbyShell::openDialog(DialogId dialog, int parameter) {
 
 void LobbyShell::newGameDialog() {
     std::vector<GameEntry> games;
-    for (const InstalledGame& installed : m_config.installed())
-        if (const std::optional<std::size_t> game = m_config.findGame(installed.id))
-            games.push_back(m_config.games()[*game]);
+    for (const LobbyConfig::PlayableGame& playable : m_config.playableGames())
+        games.push_back(m_config.games()[playable.game]);
     NewGameDialog dialog(m_dialogContext, std::move(games), m_login.userName, m_window.get());
     if (!runDialog(dialog))
         return;

@@ -43,13 +43,9 @@ GamesPage::GamesPage(const DialogContext& context, LobbyConfig& config, Registry
 
 void GamesPage::refill() {
     m_installed->clear();
-    const auto& installed = m_config.installed();
-    for (std::size_t i = 0; i < installed.size(); ++i) {
-        const std::optional<std::size_t> game = m_config.findGame(installed[i].id);
-        if (!game)
-            continue;
-        auto* item = new QListWidgetItem(qtText(m_config.games()[*game].name), m_installed);
-        item->setData(Qt::UserRole, static_cast<qulonglong>(i));
+    for (const LobbyConfig::PlayableGame& playable : m_config.playableGames()) {
+        auto* item = new QListWidgetItem(qtText(m_config.games()[playable.game].name), m_installed);
+        item->setData(Qt::UserRole, static_cast<qulonglong>(playable.installed));
     }
 }
 

@@ -308,17 +308,22 @@ void LobbySession::UpdatePlayerRow(const Client& client) {
         m_window.setSubItem(LobbyList::Players, item, 0, Parenthesised(client.GetName()));
 }
 
+// Every room of the session's registry is a QuillonRoom (the room socket makes
+// them); a game counts the players its host confirmed, a channel its members.
+std::uint32_t LobbySession::ShownPlayers(const MatchRoom& room) {
+    if (room.GetStatus() & kRoomChannel)
+        return room.GetPlayerCount();
+    return static_cast<const QuillonRoom&>(room).GetConfirmedPlayers();
+}
+
 void LobbySession::UpdateRoomCount(std::uint16_t number) {
     if (number == 0)
         return;
     const MatchRoom* room = FindMatchRoom(number);
     if (!room)
         return;
-    std::uint32_t count = room->GetPlayerCount();
-    if (!(room->GetStatus() & kRoomChannel))
-        count = static_cast<const QuillonRoom*>(room)->GetConfirmedPlayers();
     m_window.setSubItem(ListOf(*room), room->GetNumber(), 1,
-                        CountText(count, room->GetMaxPlayers()));
+                        CountText(ShownPlayers(*room), room->GetMaxPlayers()));
 }
 
 void LobbySession::RoomCreated(const MatchRoom& room) {

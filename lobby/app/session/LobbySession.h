@@ -65,6 +65,9 @@ public:
     // "newgame", "leavegame", "startgame" shown or hidden by the login and
     // launch state.
     void UpdateGameButtons();
+    // The players a room's list row shows: a game's confirmed players, a
+    // channel's members.
+    static std::uint32_t ShownPlayers(const MatchRoom& room);
 
     // The record of the own client number, or null before the server
     // announced it.

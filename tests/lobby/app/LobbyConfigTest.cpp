@@ -83,6 +83,25 @@ TEST_F(LobbyConfigTest, ReadsAllThreeFiles) {
     EXPECT_EQ(logMessages(), Messages{});
 }
 
+// Only an installed game whose type the games file knows can be started: an
+// installation of an unknown type and a known type without installation are
+// both left out, and the first games entry of a duplicated id is the one.
+TEST_F(LobbyConfigTest, PlayableGamesAreInstalledAndKnown) {
+    write("texts.inf", kTexts);
+    write("games.inf", kGames);
+    write("local.inf", "Game { id=77 path=\"C:\\x\\\" file=\"x.exe\" }\r\n"
+                       "Game { id=1 path=\"C:\\a\\\" file=\"first.exe\" }\r\n");
+    ASSERT_TRUE(read());
+
+    const std::vector<LobbyConfig::PlayableGame> playable = m_config.playableGames();
+    ASSERT_EQ(playable.size(), 1u);
+    EXPECT_EQ(playable[0].installed, 1u);
+    EXPECT_EQ(playable[0].game, 0u);
+    EXPECT_TRUE(m_config.isPlayable(1));
+    EXPECT_FALSE(m_config.isPlayable(2)) << "known, not installed";
+    EXPECT_FALSE(m_config.isPlayable(77)) << "installed, unknown type";
+}
+
 TEST_F(LobbyConfigTest, TextsNeedATokenBeforeTheirBrace) {
     write("games.inf", kGames);
     write("texts.inf", "{ MainTitle=\"T\" }");
