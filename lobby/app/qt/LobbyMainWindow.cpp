@@ -16,6 +16,12 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+// No maximise flag and, from the skin, a fixed size (minimum = maximum):
+// window managers that honour the size hints offer no maximise. Openbox
+// draws its maximise button even so, in the same look, and it does nothing:
+// it lays out every button between one that is present and the title, and
+// the minimise button sits there; no size or Motif hint removes it while
+// minimise stays.
 LobbyMainWindow::LobbyMainWindow(MainWindowEvents& events)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
