@@ -489,9 +489,10 @@ TEST_F(ShellTest, HelpThatCannotBeOpenedSaysSo) {
             20000));
         QTest::qWait(50); // a failure's message box comes from the opener's end
         ASSERT_EQ(messages.texts.size(), c.told ? 1 : 0) << c.opener.toStdString();
-        if (c.told)
+        if (c.told) {
             EXPECT_TRUE(messages.texts[0].startsWith(qtText(shell->text("HelpFailed")).left(20)))
                 << messages.texts[0].toStdString();
+        }
         server.reset();
         shell->shutDown();
     }
