@@ -151,11 +151,15 @@ void Dispatcher::enterRoom(int room) {
         moveTo(room);
 }
 
-void Dispatcher::moveTo(int room) {
+void Dispatcher::enterWithPassword(int room, const std::string& password) {
+    moveTo(room, password);
+}
+
+void Dispatcher::moveTo(int room, const std::string& password) {
     if (m_host.joinPending())
         return;
     m_host.setJoinPending();
-    m_host.selectGame(room, "");
+    m_host.selectGame(room, password);
 }
 
 MenuModel Dispatcher::playerMenuModel(int client) const {

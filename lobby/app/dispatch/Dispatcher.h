@@ -17,6 +17,9 @@ public:
     void command(const std::string& name);
     // Enters a channel or game, asking for its password when it has one.
     void enterRoom(int room);
+    // Enters a room with the password the player typed for it; nothing
+    // while another change of room awaits the server's answer.
+    void enterWithPassword(int room, const std::string& password);
 
     void playerMenu(int client);
     void channelMenu(int room);
@@ -31,7 +34,7 @@ private:
     void doubleClick(const std::string& list, int item);
     void rightClick(const std::string& list, int item);
     void enterGame(int room);
-    void moveTo(int room);
+    void moveTo(int room, const std::string& password = "");
     void info(const char* textKey) { m_host.showMessage(textKey, "MessageTitle"); }
     bool isOwnRoom(int room, bool lobby, bool game) const;
 

@@ -477,6 +477,10 @@ void LobbyShell::setJoinPending() {
 }
 
 void LobbyShell::selectGame(int room, const std::string& password) {
+    // A typed password stays with the room, for the game the lobby starts.
+    if (!password.empty())
+        if (MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(room)))
+            r->SetPassword(password.c_str());
     m_session->SelectGame(static_cast<std::uint16_t>(room), password);
 }
 
@@ -579,12 +583,8 @@ void LobbyShell::newChannelDialog() {
 void LobbyShell::passwordDialog(int room) {
     PasswordDialog dialog(
         m_dialogContext, [this, room] { return this->room(room).has_value(); }, m_window.get());
-    if (!runDialog(dialog) || m_session->JoinPending())
-        return;
-    m_session->SetJoinPending(true);
-    if (MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(room)))
-        r->SetPassword(dialog.password().c_str());
-    m_session->SelectGame(static_cast<std::uint16_t>(room), dialog.password());
+    if (runDialog(dialog))
+        m_dispatcher.enterWithPassword(room, dialog.password());
 }
 
 void LobbyShell::privateMessageDialog(int number) {

@@ -135,6 +135,14 @@ TEST_F(DispatcherTest, EnteringWhileAChangeIsPendingSendsNothingButPasswordsStil
     EXPECT_EQ(doubleClick("channellist", 31), Calls{"dialog 108 31"});
 }
 
+TEST_F(DispatcherTest, APasswordEntersOnlyWhenNoChangeIsPending) {
+    dispatcher.enterWithPassword(31, "geheim");
+    EXPECT_EQ(host.calls, Calls{"select 31 'geheim'"});
+    host.calls.clear();
+    dispatcher.enterWithPassword(41, "x");
+    EXPECT_EQ(host.calls, Calls{}) << "the first change still awaits the server";
+}
+
 TEST_F(DispatcherTest, EnterSubmitsTheChatLineAndEmptiesIt) {
     InputLine input(context);
     input.setName("eingabe");
