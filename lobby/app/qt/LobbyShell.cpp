@@ -322,6 +322,11 @@ void LobbyShell::gameModeChanged(bool on) {
     }
 }
 
+void LobbyShell::serverLine(const std::string& text) {
+    if (m_loginPending)
+        m_loginMessages.push_back(text);
+}
+
 void LobbyShell::gameEnded() {
     m_launcher->onGameEnded();
 }

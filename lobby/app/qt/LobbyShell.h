@@ -80,6 +80,13 @@ public:
     const std::vector<std::string>& stages() const { return m_stages; }
     // The game's end, posted to the main thread by the process watch.
     void gameEnded();
+    // A game was launched or has ended: no fixed steps while one runs.
+    void gameModeChanged(bool on);
+    // A message box with an OK button; logic steps pause while it is open.
+    void showBox(const std::string& text, const std::string& title);
+    // A line the server sent without a sender: while a login waits, the
+    // reason of a refusal.
+    void serverLine(const std::string& text);
 
     // SkinHost
     void dispatch(const ElementEvent& event) override;
@@ -142,15 +149,12 @@ public:
 
 private:
     class StartupDialog;
-    friend class StartupDialog;
-    friend class SessionWindow;
 
     // How a login went: the server took it, refused it with a message
     // (a name in use, a full server), or no session came about.
     enum class LoginOutcome { LoggedIn, Refused, Failed };
 
     bool initialise(StartupDialog& dialog);
-    void gameModeChanged(bool on);
     // Minimised for certain: drawing would not be seen.
     bool surelyMinimized() const;
     // Connects with the login's choice and waits until the server has
@@ -165,8 +169,6 @@ private:
     void passwordDialog(int room);
     void privateMessageDialog(int client);
     void preferencesDialog();
-    // A message box with an OK button; logic steps pause while it is open.
-    void showBox(const std::string& text, const std::string& title);
 
     std::filesystem::path m_dataDir;
     ServerAddress m_defaultServer;

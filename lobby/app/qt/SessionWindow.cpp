@@ -24,7 +24,7 @@ const char* listName(LobbyList list) {
 } // namespace
 
 SortedList* SessionWindow::list(LobbyList list) const {
-    return m_shell.m_skin.list(listName(list));
+    return m_shell.skin().list(listName(list));
 }
 
 std::string SessionWindow::text(const std::string& key) {
@@ -32,7 +32,7 @@ std::string SessionWindow::text(const std::string& key) {
 }
 
 bool SessionWindow::isIgnored(const std::string& name) {
-    return m_shell.m_config.isIgnored(name);
+    return m_shell.config().isIgnored(name);
 }
 
 void SessionWindow::addItem(LobbyList which, int item, const std::string& text,
@@ -67,59 +67,59 @@ std::int32_t SessionWindow::listColor(LobbyList which, int slot) {
 void SessionWindow::addChatLine(const std::string& text, int kind, std::int32_t color,
                                 const std::string& sender, std::int32_t senderColor) {
     // A server message before the own client is in: the reason of a refusal.
-    if (m_shell.m_loginPending && sender.empty() && kind == kChatPublic)
-        m_shell.m_loginMessages.push_back(text);
-    if (ChatPane* chat = m_shell.m_skin.chatPane(skin_names::kChat))
+    if (sender.empty() && kind == kChatPublic)
+        m_shell.serverLine(text);
+    if (ChatPane* chat = m_shell.skin().chatPane(skin_names::kChat))
         chat->addLine(text, kind, color, 0, sender, senderColor);
 }
 
 std::int32_t SessionWindow::chatColor(int slot) {
-    const ChatPane* chat = m_shell.m_skin.chatPane(skin_names::kChat);
+    const ChatPane* chat = m_shell.skin().chatPane(skin_names::kChat);
     return chat ? chat->color(slot) : -1;
 }
 
 void SessionWindow::clearInput() {
-    if (InputLine* input = m_shell.m_skin.inputLine(skin_names::kInput))
+    if (InputLine* input = m_shell.skin().inputLine(skin_names::kInput))
         input->clear();
 }
 
 void SessionWindow::showElement(const std::string& name) {
-    m_shell.m_skin.showElement(name);
+    m_shell.skin().showElement(name);
 }
 
 void SessionWindow::hideElement(const std::string& name) {
-    m_shell.m_skin.hideElement(name);
+    m_shell.skin().hideElement(name);
 }
 
 void SessionWindow::playSound(const std::string& name) {
-    m_shell.m_skin.playEffect(name);
+    m_shell.skin().playEffect(name);
 }
 
 void SessionWindow::showGameInfo(const std::string& text) {
-    m_shell.m_skin.showGameInfo(text);
+    m_shell.skin().showGameInfo(text);
 }
 
 void SessionWindow::setTitle(const std::string& title) {
-    m_shell.m_window->setWindowTitle(qtText(title));
+    m_shell.window().setWindowTitle(qtText(title));
 }
 
 void SessionWindow::showWindow() {
-    if (m_shell.m_window->isMinimized())
-        m_shell.m_window->showNormal();
+    if (m_shell.window().isMinimized())
+        m_shell.window().showNormal();
     else
-        m_shell.m_window->show();
+        m_shell.window().show();
 }
 
 void SessionWindow::hideWindow() {
-    m_shell.m_window->hide();
+    m_shell.window().hide();
 }
 
 void SessionWindow::minimizeWindow() {
-    m_shell.m_window->showMinimized();
+    m_shell.window().showMinimized();
 }
 
 void SessionWindow::restoreWindow() {
-    m_shell.m_window->showNormal();
+    m_shell.window().showNormal();
 }
 
 void SessionWindow::gameModeChanged(bool on) {
@@ -131,5 +131,5 @@ void SessionWindow::messageBox(const std::string& text, const std::string& title
 }
 
 void SessionWindow::requestClose() {
-    m_shell.m_loop.forceClose();
+    m_shell.loop().forceClose();
 }
