@@ -29,6 +29,25 @@ function(tx_add_subdirectories_below top)
     endforeach()
 endfunction()
 
+# The compile options every test executable shares with the precompiled
+# header it reuses (tx_test_pch): GCC ignores a precompiled header built with
+# other code generation options. Position independent code, because the Qt
+# tests must be so. Line tables only for the test code of an optimised build:
+# full debug info made a test file a third slower to compile and its
+# executable several times larger, and a failing test's backtrace still has
+# its lines (the libraries under test keep their full debug info).
+# GCC 12 loses track of the standard library being a system header when it
+# comes from a precompiled header, and then reports its own inlined string
+# copies as out of bounds or overflowing (the same files compiled without the
+# header are clean); the tests' bounds are checked at run time by the
+# sanitizer build.
+function(tx_test_compile_options target)
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    set(gcc_false_alarms -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+    target_compile_options(${target} PRIVATE -fPIC $<$<CONFIG:RelWithDebInfo>:-g1>
+                           "$<$<CXX_COMPILER_ID:GNU>:${gcc_false_alarms}>")
+endfunction()
+
 # tx_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
 # One GoogleTest executable; each test gets a fresh temporary folder through
 # TX_TEST_TMP, and the source tree's test data is reachable through
@@ -42,6 +61,8 @@ function(tx_add_test)
     cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tx_test_support GTest::gtest GTest::gtest_main)
+    tx_test_compile_options(${T_NAME})
+    target_precompile_headers(${T_NAME} REUSE_FROM tx_test_pch)
     set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
@@ -63,8 +84,9 @@ function(tx_add_fuzz_target)
         target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
         set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
     elseif(TX_TESTS)
-        add_executable(${F_NAME} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/support/FuzzReplayMain.cpp)
-        target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+        add_executable(${F_NAME} ${F_SOURCES})
+        target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} tx_fuzz_replay_main)
+        target_compile_options(${F_NAME} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
         set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
         add_test(NAME ${F_NAME} COMMAND ${F_NAME} ${corpus})
         set_tests_properties(${F_NAME} PROPERTIES
