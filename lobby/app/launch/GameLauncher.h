@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/launch/NewGameSettings.h"
 #include "app/session/LobbySession.h"
+#include "app/session/NewGameSettings.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -570,13 +570,8 @@ void LobbyShell::newGameDialog() {
     NewGameDialog dialog(m_dialogContext, std::move(games), m_login.userName, m_window.get());
     if (!runDialog(dialog))
         return;
-    const NewGameChoice& choice = dialog.choice();
-    NewGameSettings& settings = m_launcher->settings();
-    settings.type = static_cast<std::uint8_t>(choice.type);
-    settings.maxPlayers = static_cast<std::uint16_t>(choice.maxPlayers);
-    settings.name = choice.name;
-    settings.password = choice.password;
-    m_launcher->launchHost(settings.type);
+    m_launcher->settings() = dialog.choice();
+    m_launcher->launchHost(dialog.choice().type);
 }
 
 void LobbyShell::newChannelDialog() {

@@ -80,9 +80,10 @@ void NewGameDialog::showCount() {
 void NewGameDialog::accept() {
     if (m_type->currentIndex() < 0)
         return;
-    m_choice.type = m_type->currentData().toInt();
+    m_choice.type = static_cast<std::uint8_t>(m_type->currentData().toInt());
     m_choice.name = ansiText(m_name->text());
     m_choice.password = m_usePassword->isChecked() ? ansiText(m_password->text()) : std::string();
-    m_choice.maxPlayers = dialogs::leadingNumber(ansiText(m_count->text()));
+    m_choice.maxPlayers =
+        static_cast<std::uint16_t>(dialogs::leadingNumber(ansiText(m_count->text())));
     QDialog::accept();
 }

@@ -2,6 +2,7 @@
 
 #include "app/config/GameTables.h"
 #include "app/qt/DialogKit.h"
+#include "app/session/NewGameSettings.h"
 
 #include <vector>
 
@@ -10,14 +11,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
-
-// What the new game dialog hands to the host launch.
-struct NewGameChoice {
-    int type = 0;
-    int maxPlayers = 0; // 0: the game type has no limit
-    std::string name;
-    std::string password; // empty unless the box is ticked
-};
 
 // The new game dialog (101): game type, game name, optional password and
 // the number of players.
@@ -29,7 +22,7 @@ public:
     NewGameDialog(const DialogContext& context, std::vector<GameEntry> games,
                   const std::string& userName, QWidget* parent = nullptr);
 
-    const NewGameChoice& choice() const { return m_choice; }
+    const NewGameSettings& choice() const { return m_choice; }
     void accept() override;
 
 private:
@@ -44,5 +37,5 @@ private:
     QLineEdit* m_password;
     QLabel* m_count;
     QScrollBar* m_arrows;
-    NewGameChoice m_choice;
+    NewGameSettings m_choice;
 };
