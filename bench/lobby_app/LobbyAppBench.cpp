@@ -16,6 +16,7 @@
 // program; xserver_ms the X server's CPU time, both per iteration.
 
 #include "PlatformRuns.h"
+#include "XServerSync.h"
 #include "app/qt/LobbyMainWindow.h"
 #include "app/qt/LobbyShell.h"
 #include "app/session/LobbySession.h"
@@ -42,10 +43,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <xcb/xcb.h>
-// After xcb.h: the X11 interface is declared only where xcb is known.
-#include <QGuiApplication>
-#include <qguiapplication_platform.h>
 
 namespace {
 
@@ -97,38 +94,6 @@ std::filesystem::path demoCopy() {
     return data;
 }
 
-// The X connection on xcb, null elsewhere.
-xcb_connection_t* xConnection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Waits until the X server has handled everything sent so far (a round
-// trip), so its drawing counts in the time.
-void syncWithServer() {
-    if (xcb_connection_t* c = xConnection())
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-}
-
-// How presenting reaches the server: Qt's xcb backing store puts images
-// through shared memory when the server offers MIT-SHM (and it is not
-// switched off), else through the socket.
-std::string presentPath() {
-    xcb_connection_t* c = xConnection();
-    if (!c)
-        return "offscreen (no server)";
-    const char name[] = "MIT-SHM";
-    xcb_query_extension_reply_t* reply =
-        xcb_query_extension_reply(c, xcb_query_extension(c, sizeof name - 1, name), nullptr);
-    const bool shm = reply && reply->present;
-    std::free(reply);
-    if (!shm)
-        return "xcb PutImage through the socket (the server offers no MIT-SHM)";
-    return qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")
-               ? "xcb PutImage through the socket (MIT-SHM switched off)"
-               : "xcb MIT-SHM (the server offers it)";
-}
-
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -175,7 +140,7 @@ bool firstFrame(LobbyShell& shell, PaintCounter& counter) {
         return false;
     if (!QTest::qWaitFor([&] { return counter.paints > 0; }, 5000))
         return false;
-    syncWithServer();
+    benchsupport::SyncWithServer();
     return true;
 }
 
@@ -277,12 +242,12 @@ void runFixedStep(benchmark::State& state, int serial, Change change) {
             skin.hitTest(320, 240, 0, 0);
         shell->draw();
         QCoreApplication::sendPostedEvents();
-        syncWithServer();
+        benchsupport::SyncWithServer();
     }
     serverCpu.report(state);
     state.counters["paints"] =
         benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
-    state.SetLabel(presentPath());
+    state.SetLabel(benchsupport::PresentPath());
 }
 
 void BM_StepTyping(benchmark::State& state) {
@@ -322,12 +287,12 @@ void BM_StepFullPageBefore(benchmark::State& state) {
         shell->skin().hitTest(320, 240, 0, 0);
         shell->skin().drawAll(shell->page());
         window.repaint();
-        syncWithServer();
+        benchsupport::SyncWithServer();
     }
     serverCpu.report(state);
     state.counters["paints"] =
         benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
-    state.SetLabel(presentPath());
+    state.SetLabel(benchsupport::PresentPath());
 }
 
 constexpr auto kStep = [](benchmark::internal::Benchmark* b) {
@@ -356,7 +321,7 @@ void measureIdle(benchmark::State& state, PaintCounter* counter) {
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(kSeconds * 1000), &loop, &QEventLoop::quit);
         loop.exec();
-        syncWithServer();
+        benchsupport::SyncWithServer();
         wallNs += wall.nsecsElapsed();
         ownNs += benchsupport::OwnCpuNs() - own;
         serverNs += benchsupport::ProcessCpuNs(benchsupport::XServerPid()) - server;
@@ -366,7 +331,7 @@ void measureIdle(benchmark::State& state, PaintCounter* counter) {
     state.counters["xserver_%core"] = 100 * serverNs / wallNs;
     state.counters["total_%core"] = 100 * (ownNs + serverNs) / wallNs;
     state.counters["paints/s"] = paints / (wallNs / 1e9);
-    state.SetLabel(presentPath());
+    state.SetLabel(benchsupport::PresentPath());
 }
 
 // The idle window as the user leaves it: the 50 ms timer runs, the window
