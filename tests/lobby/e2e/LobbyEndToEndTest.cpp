@@ -123,6 +123,17 @@ protected:
         ASSERT_TRUE(p.Do("press 108_1"));
     }
 
+    // Opens a protected channel through the new channel dialog.
+    void OpenProtectedChannel(MorvexProgram& p, const std::string& name,
+                              const std::string& password) {
+        ASSERT_TRUE(p.Do("click newchannel"));
+        ASSERT_FALSE(p.AwaitWindow("110").isEmpty()) << "no new channel dialog";
+        ASSERT_TRUE(p.Do("set 110_1024 " + name));
+        ASSERT_TRUE(p.Do("set 110_1022 1"));
+        ASSERT_TRUE(p.Do("set 110_1023 " + password));
+        ASSERT_TRUE(p.Do("press 110_1"));
+    }
+
     void ReconnectAfterQuestion(MorvexProgram& p) {
         const QJsonObject question = p.AwaitWindow("QMessageBox");
         ASSERT_TRUE(question["text"].toString().startsWith(Q(DemoText("DisconnectedText"))))
@@ -230,12 +241,7 @@ TEST_F(LobbyEndToEnd, AProtectedChannelAndAGameBothPlayAndLeave) {
     ASSERT_NO_FATAL_FAILURE(LogInBoth());
 
     // A protected channel: a wrong password is refused, the right one lets Ben in.
-    ASSERT_TRUE(anna->Do("click newchannel"));
-    ASSERT_FALSE(anna->AwaitWindow("110").isEmpty()) << "no new channel dialog";
-    ASSERT_TRUE(anna->Do("set 110_1024 Hideout"));
-    ASSERT_TRUE(anna->Do("set 110_1022 1"));
-    ASSERT_TRUE(anna->Do("set 110_1023 sesame"));
-    ASSERT_TRUE(anna->Do("press 110_1"));
+    ASSERT_NO_FATAL_FAILURE(OpenProtectedChannel(*anna, "Hideout", "sesame"));
     int channel = 0;
     ASSERT_TRUE(WaitUntil([&] { return (channel = ben->Row("channellist", "(Hideout)")) != 0; }))
         << "a protected channel shows its name in brackets";
@@ -324,12 +330,7 @@ TEST_F(LobbyEndToEnd, AProtectedChannelAndAGameBothPlayAndLeave) {
 TEST_F(LobbyEndToEnd, TheServerRestartsBothReconnectThenLeave) {
     ASSERT_NO_FATAL_FAILURE(LogInBoth());
     // Anna is in a protected channel of her own when the server goes.
-    ASSERT_TRUE(anna->Do("click newchannel"));
-    ASSERT_FALSE(anna->AwaitWindow("110").isEmpty()) << "no new channel dialog";
-    ASSERT_TRUE(anna->Do("set 110_1024 Hideout"));
-    ASSERT_TRUE(anna->Do("set 110_1022 1"));
-    ASSERT_TRUE(anna->Do("set 110_1023 sesame"));
-    ASSERT_TRUE(anna->Do("press 110_1"));
+    ASSERT_NO_FATAL_FAILURE(OpenProtectedChannel(*anna, "Hideout", "sesame"));
     ASSERT_TRUE(WaitUntil([&] {
         const int hideout = anna->Row("channellist", "(Hideout)");
         return hideout != 0 && anna->State()["lobby"].toInt() == hideout;
