@@ -68,15 +68,15 @@ for binary in "$usr"/bin/* "$usr"/lib/tessaro/*.so "$usr"/lib/morvex/demogame/*;
     [ "$(runpath "$binary")" = "$want" ] ||
         fail "$(basename "$binary") has run path '$(runpath "$binary")', wants '$want'"
 done
-ldd "$usr/lib/tessaro/ddraw_dll.so" | grep -q "libArchiver.so.0 => $usr/lib/tessaro/libArchiver.so.0" ||
+grep -q "libArchiver.so.0 => $usr/lib/tessaro/libArchiver.so.0" <<<"$(ldd "$usr/lib/tessaro/ddraw_dll.so")" ||
     fail "ddraw_dll.so does not find libArchiver.so.0: $(ldd "$usr/lib/tessaro/ddraw_dll.so")"
 # The package tools read a library's dependencies from its versioned name;
 # the unversioned link name is for building against it, never installed.
-readelf -d "$usr/lib/tessaro/libArchiver.so.0" | grep -q 'SONAME.*\[libArchiver\.so\.0\]' ||
+grep -q 'SONAME.*\[libArchiver\.so\.0\]' <<<"$(readelf -d "$usr/lib/tessaro/libArchiver.so.0")" ||
     fail "libArchiver.so.0 does not carry its versioned name"
 [ ! -e "$usr/lib/tessaro/libArchiver.so" ] || fail "the link name libArchiver.so is installed"
 while IFS= read -r -d '' file; do
-    file -b "$file" | grep -q '^ELF' || continue
+    grep -q '^ELF' <<<"$(file -b "$file")" || continue
     missing=$(ldd "$file" 2>&1 | grep 'not found' || true)
     [ -z "$missing" ] || fail "$(basename "$file") does not find: $missing"
 done < <(find "$work/root" -type f -print0)
@@ -85,7 +85,7 @@ done < <(find "$work/root" -type f -print0)
 # whatever the build's options, nor the network library only it needs.
 installed_lobby=$usr/bin/morvex
 ! grep -q MORVEX_TEST_CONTROL "$installed_lobby" || fail "the installed morvex holds the test control"
-! readelf -d "$installed_lobby" | grep -q 'NEEDED.*libQt6Network' ||
+! grep -q 'NEEDED.*libQt6Network' <<<"$(readelf -d "$installed_lobby")" ||
     fail "the installed morvex links Qt Network"
 QT_QPA_PLATFORM=offscreen "$installed_lobby" --help >"$work/morvex-help.txt" 2>&1 ||
     fail "the installed morvex --help: $(cat "$work/morvex-help.txt")"
@@ -190,7 +190,7 @@ for program in "$usr"/bin/*; do
     grep -q -- '--version' <<<"$text" || fail "manual page of $(basename "$program") lacks its options"
 done
 for size in 48x48 256x256 scalable; do
-    ls "$usr/share/icons/hicolor/$size/apps/" | grep -q '^tessaro\.' || fail "no $size icon"
+    grep -q '^tessaro\.' <<<"$(ls "$usr/share/icons/hicolor/$size/apps/")" || fail "no $size icon"
 done
 
 # The service units name the installed server and pass systemd's own check

@@ -151,7 +151,7 @@ new_window() {
 }
 
 is_viewable() {
-    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+    grep -q 'Map State: IsViewable' <<<"$(xwininfo -id "$1" 2>/dev/null)"
 }
 
 not_viewable() {
