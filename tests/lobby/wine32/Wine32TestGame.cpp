@@ -12,6 +12,8 @@
 //
 // "/probe" alone answers the pointer width as exit code, with no lobby:
 // whether this Wine runs 32-bit programs at all.
+#include "platform/process/RelayVariables.h"
+
 #include <string>
 #include <windows.h>
 
@@ -89,7 +91,7 @@ int main() {
     if (line.size() >= 7 && line.compare(line.size() - 7, 7, " /probe") == 0)
         return int(sizeof(void*) * 8);
     for (int i = 0; i < 1200 && !g_lobby; ++i) {
-        g_lobby = FindWindowA("Quillon Matcher", "Quillon Matcher");
+        g_lobby = FindWindowA(relay::kLobbyWindowName, relay::kLobbyWindowName);
         if (!g_lobby)
             Sleep(50);
     }

@@ -1,6 +1,8 @@
 // A tiny Windows game for the relay test: finds the lobby window as a game
 // does, reports in 8-bit and UTF-16 form, sends back the command line and
 // working directory it was given, and exits with 7.
+#include "platform/process/RelayVariables.h"
+
 #include <string>
 #include <windows.h>
 
@@ -23,7 +25,7 @@ void SendText(HWND lobby, const std::string& text) {
 int main() {
     HWND lobby = nullptr;
     for (int i = 0; i < 1200 && !lobby; ++i) {
-        lobby = FindWindowA("Quillon Matcher", "Quillon Matcher");
+        lobby = FindWindowA(relay::kLobbyWindowName, relay::kLobbyWindowName);
         if (!lobby)
             Sleep(50);
     }
