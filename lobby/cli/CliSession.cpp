@@ -288,7 +288,7 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
             return false;
         Send(CPacketMessage(own, ansi.c_str()));
     } else if (verb == "msg") {
-        if (!ReadNumber(in, 399, a))
+        if (!ReadNumber(in, limits::kLastClientNumber, a))
             return Fail(error, "usage: msg N TEXT");
         const std::string text = Rest(in);
         const Client* to = FindClient(static_cast<std::uint16_t>(a));
@@ -314,8 +314,9 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
         Send(CPacketGameSelect(own, static_cast<std::uint16_t>(a), verb == "wait" ? 1 : 0,
                                ansi.c_str()));
     } else if (verb == "game") {
-        if (!ReadNumber(in, 255, a) || a == 0 || !ReadNumber(in, 399, b))
-            return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (TYPE 1-255, MAX 0-399)");
+        if (!ReadNumber(in, 255, a) || a == 0 || !ReadNumber(in, limits::kLastClientNumber, b))
+            return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (TYPE 1-255, MAX 0-" +
+                                   std::to_string(limits::kLastClientNumber) + ")");
         std::string name = Rest(in);
         std::string password;
         if (name.rfind("-p ", 0) == 0) {
@@ -341,8 +342,9 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
             return false;
         CreateMatchRoom(0, 0, ansi.c_str(), "");
     } else if (verb == "away") {
-        Client* me = FindClient(own);
-        Send(CPacketAway(own, me && (me->GetStatus() & kClientAway) ? 0 : 0x10));
+        const Client* me = FindClient(own);
+        const bool away = me && (me->GetStatus() & kClientAway);
+        Send(CPacketAway(own, away ? 0 : static_cast<std::uint8_t>(kClientAway)));
     } else if (verb == "info") {
         if (!ReadNumber(in, 65535, a))
             return Fail(error, "usage: info ROOM");

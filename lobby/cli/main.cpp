@@ -1,10 +1,12 @@
 // morvex-cli: a headless lobby client for scripts, monitoring and tests.
 #include "CliSession.h"
-#include "platform/installed/InstalledData.h"
 #include "log/Log.h"
+#include "net/Client.h"
 #include "net/Limits.h"
+#include "net/PacketType.h"
 #include "platform/LocaleText.h"
 #include "platform/PollDriver.h"
+#include "platform/installed/InstalledData.h"
 
 #include <cerrno>
 #include <charconv>
@@ -21,9 +23,18 @@
 
 namespace {
 
-const char* kHelp = R"(Usage: morvex-cli --server HOST[:PORT] --name NAME [--data DIR]
+std::string Number(unsigned value) {
+    return std::to_string(value);
+}
 
-A headless lobby client: connects to a lobby server (default port 5400),
+// The protocol's figures in the help come from where the code takes them,
+// so the text cannot disagree with what the client does.
+std::string HelpText() {
+    const std::string port = Number(limits::kDefaultPort);
+    return R"(Usage: morvex-cli --server HOST[:PORT] --name NAME [--data DIR]
+
+A headless lobby client: connects to a lobby server (default port )" +
+           port + R"(),
 prints every event as one line on standard output and reads commands, one a
 line, from standard input. Every option may also be written --option=VALUE.
 Names and texts are converted between the locale's character set and the
@@ -31,7 +42,8 @@ lobby's code page (Windows-1252); characters it cannot hold become "?".
 
 Options:
   --server HOST[:PORT]  the lobby server: a host name, an IPv4 address or an
-                        IPv6 address in brackets ([::1]:5400)
+                        IPv6 address in brackets ([::1]:)" +
+           port + R"()
   --name NAME           the player name to log in with
   --data DIR            data folder: "log.txt" is written there (default:
                         installed, the folder morvex remembers, else
@@ -58,10 +70,16 @@ text a backslash is written \\, a line feed \n, a carriage return \r, a tab
   PRIVATE n text           private message from client n
   PRIVATETO n text         own private message to client n, as sent
   SERVER text              message from the server
-  AWAY n flags             away flags of client n (16 away, 32 playing,
-                           64 presence check, answered automatically)
-  DENIED reason            a join was refused: 10 started, 11 full,
-                           12 closed, 13 unknown room, 14 wrong password
+  AWAY n flags             away flags of client n ()" +
+           Number(kClientAway) + R"( away, )" + Number(kClientPlaying) + R"( playing,
+                           )" +
+           Number(kClientPresenceCheck) +
+           R"( presence check, answered automatically)
+  DENIED reason            a join was refused: )" +
+           Number(kDeniedStarted) + R"( started, )" + Number(kDeniedFull) + R"( full,
+                           )" +
+           Number(kDeniedClosed) + R"( closed, )" + Number(kDeniedUnknown) + R"( unknown room, )" +
+           Number(kDeniedPassword) + R"( wrong password
   INFO room text           game information of a room (answer to "info")
   WHO n channel game flags name
                            a client of the lobby (answer to "who"; room 0 =
@@ -74,21 +92,29 @@ text a backslash is written \\, a line feed \n, a carriage return \r, a tab
 
 Commands (the command word in any case):
 )";
+}
 
-const char* kHelpEnd = R"(
+std::string HelpEnd() {
+    return R"(
 Commands given before the login is complete are kept and carried out in
 order once it is. A command that cannot be served (a private message to an
 unknown client, starting a game one does not host, an empty text) is
 reported on standard error; the client goes on. A text must fit into one
-packet, counted in bytes of the lobby's code page: say at most 250, msg 248,
-a game's name and password together 244, a channel's name 244, a password
-of join or wait 247. A longer one is refused with a message on standard
+packet, counted in bytes of the lobby's code page: say at most )" +
+           Number(limits::kMaxMessageText) + ", msg " + Number(limits::kMaxPrivateText) + R"(,
+a game's name and password together )" +
+           Number(limits::kMaxGameTexts) + ", a channel's name " + Number(limits::kMaxGameTexts) +
+           R"(, a password
+of join or wait )" +
+           Number(limits::kMaxSelectPassword) +
+           R"(. A longer one is refused with a message on standard
 error and nothing is sent; it is never cut or split.
 
 Exit status: 0 after quit or end of input (the server is told goodbye),
 1 when the connection cannot be made, the server refuses the login (its
 message is printed) or the server ends the connection, 2 on wrong usage.
 )";
+}
 
 int Usage(const std::string& what) {
     std::fprintf(stderr, "morvex-cli: %s (see --help)\n", what.c_str());
@@ -175,10 +201,10 @@ int ParseOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
         if (flag == "--help") {
-            std::fputs(kHelp, stdout);
+            std::fputs(HelpText().c_str(), stdout);
             for (const char* line : CliSession::CommandHelp())
                 std::printf("  %s\n", line);
-            std::fputs(kHelpEnd, stdout);
+            std::fputs(HelpEnd().c_str(), stdout);
             return 0;
         }
         if (flag == "--version") {

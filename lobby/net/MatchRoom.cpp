@@ -54,8 +54,9 @@ int MatchRoom::AddPlayer(Client* client, std::uint8_t joinFlags) {
     if (m_status & kRoomStarted) {
         client->Modify(kClientPlaying, 0, 0);
         if (m_owner)
-            m_owner->Send(CPacketAway(client->GetClientNumber(),
-                                      static_cast<std::uint8_t>(client->GetStatus() & 0x70)));
+            m_owner->Send(
+                CPacketAway(client->GetClientNumber(),
+                            static_cast<std::uint8_t>(client->GetStatus() & kClientAwayGroup)));
     }
     return 1;
 }

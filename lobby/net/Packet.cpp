@@ -1,6 +1,7 @@
 #include "net/Packet.h"
 
 #include "log/Log.h"
+#include "net/Limits.h"
 
 #include <cstring>
 #include <new>
@@ -122,7 +123,7 @@ void CPacket::SetDwordAt(std::size_t offset, std::uint32_t value) {
 }
 
 bool CPacket::ClientOk(std::size_t offset) const {
-    return Holds(offset, 2) && WordAt(offset) < 400;
+    return Holds(offset, 2) && WordAt(offset) < limits::kClientNumberEnd;
 }
 
 long CPacket::TextLength(std::size_t offset) const {

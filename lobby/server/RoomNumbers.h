@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/Limits.h"
+
 #include <bitset>
 #include <cstdint>
 
@@ -21,7 +23,7 @@ public:
     bool WasIssued(std::uint16_t number) const { return m_issued.test(number); }
 
 private:
-    std::bitset<256> m_keysInUse;
+    std::bitset<limits::kRoomKeys> m_keysInUse;
     std::bitset<65536> m_issued;
     std::uint16_t m_next = 2;
 };

@@ -15,7 +15,7 @@ inline constexpr std::uint32_t kMaxClientNumber = limits::kLastClientNumber;
 
 // Clients key rooms by the low 8 bits of the room number; the server never
 // hands out a low byte of 0, so 255 rooms can exist at once.
-inline constexpr std::uint32_t kMaxRoomKeys = 255;
+inline constexpr std::uint32_t kMaxRoomKeys = limits::kRoomKeys - 1;
 
 // The room number of the default channel, which the server creates and
 // never destroys.

@@ -172,7 +172,9 @@ const char* ServerVersionText() {
     return "morvex-server " TX_VERSION "\n";
 }
 
-const char* ServerHelpText() {
+// The protocol's figures in the text come from where the code takes them.
+std::string ServerHelpText() {
+    const std::string port = std::to_string(limits::kDefaultPort);
     return R"(Usage: morvex-server [OPTIONS]
 
 A lobby server for the morvex client: one process, one thread, epoll.
@@ -181,8 +183,10 @@ channels and games, join and start games.
 
 Options:
   --listen ADDR:PORT        address and port to listen on (default
-                            127.0.0.1:5400); an IPv6 address goes in brackets
-                            ([::1]:5400); use 0.0.0.0:PORT or *:PORT to listen
+                            127.0.0.1:)" +
+           port + R"(); an IPv6 address goes in brackets
+                            ([::1]:)" +
+           port + R"(); use 0.0.0.0:PORT or *:PORT to listen
                             on all IPv4 interfaces, [::]:PORT for IPv6 and
                             IPv4 (the service's setting); port 0 picks a free
                             port
@@ -201,7 +205,8 @@ Options:
   --chat-burst N            lines a client may send at once before the rate
                             applies (default 10)
   --max-per-address N       connections from one address (default 32, at
-                            most 399)
+                            most )" +
+           std::to_string(kMaxClientNumber) + R"()
   --identify-timeout S      seconds a new connection has to identify itself
                             (default 10)
   --ping-interval S         seconds between pings, 0 for none (default 30)
@@ -210,7 +215,8 @@ Options:
   --presence-timeout S      seconds to answer a presence check before the
                             client is dropped (default 30)
   --max-rooms N             rooms at once, default channel included
-                            (default and maximum 255)
+                            (default and maximum )" +
+           std::to_string(kMaxRoomKeys) + R"()
   --change-rate N           away changes, rooms opened, entered or left and
                             games started per second and client (default 2)
   --change-burst N          such requests a client may send at once (default
@@ -250,7 +256,8 @@ reload. DURATION: 30s, 10m, 2h, 7d or forever. Exit status 0 when the
 command was carried out, 1 when refused, 2 when the server cannot be reached.
 
 Configuration file: one option a line as KEY = VALUE, KEY being the option's
-name without "--" (listen = 0.0.0.0:5400, name = Hafen, chat-rate = 5);
+name without "--" (listen = 0.0.0.0:)" +
+           port + R"(, name = Hafen, chat-rate = 5);
 lines starting with # and blank lines are ignored; quotes around a value
 keep spaces at its ends; the file is UTF-8. An unknown key or a bad value
 stops the server with FILE:LINE and exit status 2.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServerLimits.h"
 #include "net/Limits.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct ServerOptions {
     std::uint32_t pingSeconds = 30;            // interval of pings
     std::uint32_t presenceSeconds = 120;       // interval of presence checks (kClientPresenceCheck)
     std::uint32_t presenceTimeoutSeconds = 30; // time to answer a presence check
-    std::uint32_t maxRooms = 255;              // rooms at once, the default channel included
+    std::uint32_t maxRooms = kMaxRoomKeys;     // rooms at once, the default channel included
     // Requests that every client hears of: away changes, opening, entering
     // and leaving rooms, game starts. A person clicks a few times a second
     // at most; the burst covers a quick series of clicks.
@@ -77,5 +78,5 @@ std::string ReadServerConfig(std::string_view text, const std::string& file,
 void ServiceFolders(ServerOptions& options);
 // Where `morvex-server ctl` finds the socket without --admin-socket.
 std::string DefaultAdminSocket();
-const char* ServerHelpText();
+std::string ServerHelpText();
 const char* ServerVersionText();

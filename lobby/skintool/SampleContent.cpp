@@ -5,6 +5,7 @@
 #include "skin/InputLine.h"
 #include "skin/SimpleList.h"
 #include "skin/Skin.h"
+#include "skin/SkinNames.h"
 #include "skin/SortedList.h"
 
 namespace {
@@ -40,7 +41,7 @@ void fillChat(ChatPane& chat) {
 }
 
 void fillLists(Skin& skin) {
-    if (SortedList* channels = skin.list("channellist")) {
+    if (SortedList* channels = skin.list(skin_names::kChannelList)) {
         const char* names[] = {"Lobby", "Traders", "Beginners", "(Guild hall)"};
         const char* counts[] = {"12", "3", "5", "2"};
         for (int i = 0; i < 4; ++i) {
@@ -48,7 +49,7 @@ void fillLists(Skin& skin) {
             channels->setSubItem(i + 1, 1, counts[i]);
         }
     }
-    if (SortedList* players = skin.list("playerlist")) {
+    if (SortedList* players = skin.list(skin_names::kPlayerList)) {
         struct P {
             const char* name;
             const char* room;
@@ -68,7 +69,7 @@ void fillLists(Skin& skin) {
             ++number;
         }
     }
-    if (SortedList* games = skin.list("gamelist")) {
+    if (SortedList* games = skin.list(skin_names::kGameList)) {
         const char* names[] = {"Baltic run", "North Sea league", "(Closed circle)"};
         const char* counts[] = {"2/4", "1/6", "3/3"};
         for (int i = 0; i < 3; ++i) {
@@ -89,7 +90,7 @@ void fillSampleContent(Skin& skin) {
                 {{1, "Anna", 1, 4}, {2, "Bertram", 2, 0}, {3, "Carla", 3, 6}});
     }
     fillLists(skin);
-    if (InputLine* input = skin.inputLine("eingabe"))
+    if (InputLine* input = skin.inputLine(skin_names::kInput))
         for (char c : std::string("Hello everyone"))
             input->typeChar(static_cast<unsigned char>(c));
     skin.showGameInfo("\\Z\\F\\C(255,220,120)Baltic run\\F\r"

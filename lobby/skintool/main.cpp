@@ -32,14 +32,18 @@
 
 namespace {
 
-const char* const kUsage =
+// The page's size comes from where the lobby takes it.
+const std::string kUsage =
     "Usage: morvex-skin [--data DIR] COMMAND ARGS...\n"
     "       morvex-skin --version\n"
     "\n"
     "Commands:\n"
     "  render SKIN.skn OUT.png [--fill]\n"
     "      Loads the skin script SKIN.skn (its pictures and sounds lie beside\n"
-    "      it), draws one frame at the size of its \"Main\" element (640 x 480\n"
+    "      it), draws one frame at the size of its \"" +
+    std::string(skin_names::kMain) + "\" element (" + std::to_string(skin_names::kPageWidth) +
+    " x " + std::to_string(skin_names::kPageHeight) +
+    "\n"
     "      without one) and writes it as a PNG picture. With --fill the chat\n"
     "      panes, lists, input line and information panel show sample content.\n"
     "      A skin that cannot be loaded or lacks an element the lobby needs\n"
@@ -219,7 +223,7 @@ int main(int argc, char** argv) {
         }
     }
     if (help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kUsage.c_str(), stdout);
         return 0;
     }
     if (rest.empty())

@@ -92,7 +92,7 @@ ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-const char* programUsage() {
+std::string programUsage() {
     return "Usage: morvex [--data DIR] [--server HOST[:PORT]]\n"
            "The lobby client: log in to a lobby server, chat, open and join games.\n"
            "\n"
@@ -105,7 +105,9 @@ const char* programUsage() {
            "                  refreshed after an upgrade; in a build tree: the\n"
            "                  program's folder\n"
            "  --server ADDR   the login dialog's default server: host, host:port,\n"
-           "                  [IPv6] or [IPv6]:port (port 5400 unless given)\n"
+           "                  [IPv6] or [IPv6]:port (port " +
+           std::to_string(limits::kDefaultPort) +
+           " unless given)\n"
            "  --help          this text\n"
            "  --version       the program's version\n"
            "Exit status: 0 after a normal end or a cancelled login, 1 when start-up\n"

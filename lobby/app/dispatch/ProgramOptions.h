@@ -29,4 +29,4 @@ struct ProgramOptions {
 };
 
 ProgramOptions parseProgramOptions(const std::vector<std::string>& arguments);
-const char* programUsage();
+std::string programUsage();

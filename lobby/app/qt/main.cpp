@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
     const ProgramOptions options =
         parseProgramOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr, "morvex: %s\n%s", options.error.c_str(), programUsage());
+        std::fprintf(stderr, "morvex: %s\n%s", options.error.c_str(), programUsage().c_str());
         return 2;
     }
     if (options.help) {
-        std::fputs(programUsage(), stdout);
+        std::fputs(programUsage().c_str(), stdout);
         return 0;
     }
     if (options.version) {

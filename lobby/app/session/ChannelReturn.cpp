@@ -3,6 +3,7 @@
 #include "app/session/FillText.h"
 #include "app/session/LobbySession.h"
 #include "app/session/LobbyWindow.h"
+#include "net/Limits.h"
 #include "net/MatchRoom.h"
 #include "net/Packets.h"
 
@@ -17,7 +18,7 @@ bool IsChannel(const MatchRoom& room) {
 // Channel numbers change when the server restarts; the name is what the
 // player knows the channel by.
 const MatchRoom* FindChannel(LobbySession& session, const std::string& name) {
-    for (int key = 0; key < 256; ++key) {
+    for (std::size_t key = 0; key < limits::kRoomKeys; ++key) {
         const MatchRoom* room = session.FindMatchRoom(static_cast<std::uint16_t>(key));
         if (room && IsChannel(*room) && name == room->GetName())
             return room;

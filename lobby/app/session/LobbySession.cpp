@@ -246,7 +246,7 @@ void LobbySession::OnExit(CPacket& packet) {
 void LobbySession::ClearLists() {
     for (const auto& [number, record] : GetClients())
         m_window.removeItem(LobbyList::Players, number);
-    for (int key = 0; key < 256; ++key)
+    for (std::size_t key = 0; key < limits::kRoomKeys; ++key)
         if (const MatchRoom* room = FindMatchRoom(static_cast<std::uint16_t>(key)))
             m_window.removeItem(ListOf(*room), room->GetNumber());
 }
