@@ -40,7 +40,7 @@ void Dispatcher::dispatch(const ElementEvent& event) {
             auto* input = static_cast<InputLine*>(event.element);
             if (!input->text().empty()) {
                 const std::string line = input->text();
-                m_host.submitChatLine(line);
+                m_session.submitChatLine(line);
                 input->clear();
             }
         }
@@ -52,10 +52,10 @@ void Dispatcher::dispatch(const ElementEvent& event) {
         rightClick(name, event.item);
         break;
     case ElementEvent::RecreatePage:
-        m_host.recreatePage();
+        m_shell.recreatePage();
         break;
     case ElementEvent::Cursor:
-        m_host.updateCursor();
+        m_shell.updateCursor();
         break;
     default:
         break;
@@ -64,31 +64,31 @@ void Dispatcher::dispatch(const ElementEvent& event) {
 
 void Dispatcher::command(const std::string& name) {
     if (name == "newgame") {
-        if (m_host.anyGameInstalled())
-            m_host.openDialog(DialogId::NewGame, 0);
+        if (m_session.anyGameInstalled())
+            m_shell.openDialog(DialogId::NewGame, 0);
         else
             info("MessageNoGame");
     } else if (name == "newchannel") {
-        m_host.openDialog(DialogId::NewChannel, 0);
+        m_shell.openDialog(DialogId::NewChannel, 0);
     } else if (name == "preferences") {
-        m_host.openDialog(DialogId::Preferences, 0);
+        m_shell.openDialog(DialogId::Preferences, 0);
     } else if (name == "leavegame") {
-        if (!m_host.joinPending()) {
-            m_host.setJoinPending();
-            m_host.selectGame(1, "");
+        if (!m_session.joinPending()) {
+            m_session.setJoinPending();
+            m_session.selectGame(1, "");
         }
     } else if (name == "sleep") {
-        m_host.toggleSleep();
+        m_session.toggleSleep();
     } else if (name == "quit") {
-        m_host.postClose();
+        m_shell.postClose();
     } else if (name == "minimize") {
-        m_host.minimize();
+        m_shell.minimize();
     } else if (name == "help") {
-        m_host.openHelp();
+        m_shell.openHelp();
     } else {
         for (const SortCommand& sort : kSortCommands) {
             if (name == sort.name)
-                m_host.sortList(sort.list, sort.column);
+                m_shell.sortList(sort.list, sort.column);
         }
     }
 }
@@ -97,30 +97,30 @@ void Dispatcher::selection(const std::string& list, int item) {
     if (item == 0)
         return;
     if (list == skin_names::kGameList)
-        m_host.requestGameInfo(item);
+        m_session.requestGameInfo(item);
     else
-        m_host.clearGameInfo();
+        m_session.clearGameInfo();
 }
 
 void Dispatcher::doubleClick(const std::string& list, int item) {
     if (list == skin_names::kPlayerList) {
-        if (item != 0 && item != m_host.ownClient())
-            m_host.openDialog(DialogId::PrivateMessage, item);
+        if (item != 0 && item != m_session.ownClient())
+            m_shell.openDialog(DialogId::PrivateMessage, item);
         return;
     }
     if (list != skin_names::kGameList && list != skin_names::kChannelList)
         return;
-    const std::optional<RoomFacts> room = m_host.room(item);
+    const std::optional<RoomFacts> room = m_session.room(item);
     if (!room)
         return;
     if (room->isChannel())
         enterRoom(item);
-    else if (!m_host.gameInstalled(room->type))
+    else if (!m_session.gameInstalled(room->type))
         info("MessageNotThisGame");
-    else if (m_host.gameRunning())
+    else if (m_session.gameRunning())
         info("MessageQuitRunningGame");
     else if (room->isFull())
-        m_host.showMessage("WarningGameFull", "WarningTitle");
+        m_shell.showMessage("WarningGameFull", "WarningTitle");
     else
         enterRoom(item);
 }
@@ -135,7 +135,7 @@ void Dispatcher::rightClick(const std::string& list, int item) {
 }
 
 bool Dispatcher::isOwnRoom(int room, bool lobby, bool game) const {
-    const std::optional<ClientFacts> own = m_host.client(m_host.ownClient());
+    const std::optional<ClientFacts> own = m_session.client(m_session.ownClient());
     if (!own)
         return false;
     return (lobby && own->lobbyRoom == room) || (game && own->gameRoom == room);
@@ -144,9 +144,9 @@ bool Dispatcher::isOwnRoom(int room, bool lobby, bool game) const {
 void Dispatcher::enterRoom(int room) {
     if (isOwnRoom(room, true, true))
         return;
-    const std::optional<RoomFacts> facts = m_host.room(room);
+    const std::optional<RoomFacts> facts = m_session.room(room);
     if (facts && facts->isProtected())
-        m_host.openDialog(DialogId::Password, room);
+        m_shell.openDialog(DialogId::Password, room);
     else
         moveTo(room);
 }
@@ -156,17 +156,17 @@ void Dispatcher::enterWithPassword(int room, const std::string& password) {
 }
 
 void Dispatcher::moveTo(int room, const std::string& password) {
-    if (m_host.joinPending())
+    if (m_session.joinPending())
         return;
-    m_host.setJoinPending();
-    m_host.selectGame(room, password);
+    m_session.setJoinPending();
+    m_session.selectGame(room, password);
 }
 
 MenuModel Dispatcher::playerMenuModel(int client) const {
-    const std::optional<ClientFacts> facts = m_host.client(client);
-    const bool own = client != 0 && client == m_host.ownClient();
-    const bool ignored = facts && m_host.isIgnored(facts->name);
-    const std::optional<ClientFacts> self = m_host.client(m_host.ownClient());
+    const std::optional<ClientFacts> facts = m_session.client(client);
+    const bool own = client != 0 && client == m_session.ownClient();
+    const bool ignored = facts && m_session.isIgnored(facts->name);
+    const std::optional<ClientFacts> self = m_session.client(m_session.ownClient());
     const bool inOtherGame =
         facts && !own && facts->gameRoom != 0 && (!self || self->gameRoom != facts->gameRoom);
     return {
@@ -179,20 +179,20 @@ MenuModel Dispatcher::playerMenuModel(int client) const {
 }
 
 void Dispatcher::playerMenu(int client) {
-    const int choice = m_host.popupMenu(playerMenuModel(client));
-    const std::optional<ClientFacts> facts = m_host.client(client);
+    const int choice = m_shell.popupMenu(playerMenuModel(client));
+    const std::optional<ClientFacts> facts = m_session.client(client);
     switch (choice) {
     case PrivateMessage:
         if (facts)
-            m_host.openDialog(DialogId::PrivateMessage, client);
+            m_shell.openDialog(DialogId::PrivateMessage, client);
         break;
     case Ignore:
         if (!facts)
             break;
-        if (m_host.isIgnored(facts->name))
-            m_host.removeIgnored(facts->name);
+        if (m_session.isIgnored(facts->name))
+            m_session.removeIgnored(facts->name);
         else
-            m_host.addIgnored(facts->name);
+            m_session.addIgnored(facts->name);
         break;
     case ChangeToGame:
         // The entry offers the player's game: the same rules as choosing it
@@ -209,28 +209,29 @@ void Dispatcher::playerMenu(int client) {
 }
 
 MenuModel Dispatcher::channelMenuModel(int room) const {
-    const std::optional<RoomFacts> facts = m_host.room(room);
+    const std::optional<RoomFacts> facts = m_session.room(room);
     const bool enter = facts && facts->isChannel() && !isOwnRoom(room, true, false);
     return {{EnterRoom, "MenuEnterChannel", enter}, {NewRoom, "MenuNewChannel", true}};
 }
 
 void Dispatcher::channelMenu(int room) {
-    const int choice = m_host.popupMenu(channelMenuModel(room));
-    if (choice == EnterRoom && m_host.room(room))
+    const int choice = m_shell.popupMenu(channelMenuModel(room));
+    if (choice == EnterRoom && m_session.room(room))
         enterRoom(room);
     else if (choice == NewRoom)
         command("newchannel");
 }
 
 MenuModel Dispatcher::gameMenuModel(int room) const {
-    const std::optional<RoomFacts> facts = m_host.room(room);
+    const std::optional<RoomFacts> facts = m_session.room(room);
     const bool enter = facts && !isOwnRoom(room, false, true) &&
-                       (facts->isChannel() || m_host.gameInstalled(facts->type));
-    return {{EnterRoom, "MenuEnterGame", enter}, {NewRoom, "MenuNewGame", !m_host.gameRunning()}};
+                       (facts->isChannel() || m_session.gameInstalled(facts->type));
+    return {{EnterRoom, "MenuEnterGame", enter},
+            {NewRoom, "MenuNewGame", !m_session.gameRunning()}};
 }
 
 void Dispatcher::gameMenu(int room) {
-    const int choice = m_host.popupMenu(gameMenuModel(room));
+    const int choice = m_shell.popupMenu(gameMenuModel(room));
     if (choice == EnterRoom)
         enterGame(room);
     else if (choice == NewRoom)
@@ -238,15 +239,15 @@ void Dispatcher::gameMenu(int room) {
 }
 
 void Dispatcher::enterGame(int room) {
-    const std::optional<RoomFacts> facts = m_host.room(room);
+    const std::optional<RoomFacts> facts = m_session.room(room);
     if (!facts || isOwnRoom(room, false, true))
         return;
-    if (m_host.gameRunning())
-        m_host.showMessage("WarningRunningGame", "WarningRunningGameTitle");
+    if (m_session.gameRunning())
+        m_shell.showMessage("WarningRunningGame", "WarningRunningGameTitle");
     else if (facts->isFull())
-        m_host.showMessage("WarningGameFull", "WarningTitle");
+        m_shell.showMessage("WarningGameFull", "WarningTitle");
     else if (facts->isProtected())
-        m_host.openDialog(DialogId::Password, room);
+        m_shell.openDialog(DialogId::Password, room);
     else
         moveTo(room);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dispatch/SessionHost.h"
 #include "app/dispatch/ShellHost.h"
 #include "skin/ElementEvent.h"
 
@@ -10,7 +11,7 @@
 // of the three lists, and the page and cursor requests of the skin.
 class Dispatcher {
 public:
-    explicit Dispatcher(ShellHost& host) : m_host(host) {}
+    Dispatcher(SessionHost& session, ShellHost& shell) : m_session(session), m_shell(shell) {}
 
     void dispatch(const ElementEvent& event);
     // A button's command; unknown names do nothing.
@@ -35,8 +36,9 @@ private:
     void rightClick(const std::string& list, int item);
     void enterGame(int room);
     void moveTo(int room, const std::string& password = "");
-    void info(const char* textKey) { m_host.showMessage(textKey, "MessageTitle"); }
+    void info(const char* textKey) { m_shell.showMessage(textKey, "MessageTitle"); }
     bool isOwnRoom(int room, bool lobby, bool game) const;
 
-    ShellHost& m_host;
+    SessionHost& m_session;
+    ShellHost& m_shell;
 };

@@ -15,13 +15,13 @@ int ShellLoop::fixedStep(std::uint32_t now) {
 void ShellLoop::logicStep() {
     if (m_dialogRunning)
         return;
-    if (!m_host.isConnected() && !m_quitWithoutAsking) {
+    if (!m_session.isConnected() && !m_quitWithoutAsking) {
         // The question is a dialog of its own: no step may ask it again
         // while it is open.
         m_dialogRunning = true;
-        const bool again = m_host.askYesNo("DisconnectedText", "DisconnectedTitle");
+        const bool again = m_shell.askYesNo("DisconnectedText", "DisconnectedTitle");
         m_dialogRunning = false;
-        if (!again || !m_host.reconnect()) {
+        if (!again || !m_shell.reconnect()) {
             if (!again)
                 forceClose();
             return;
@@ -30,8 +30,8 @@ void ShellLoop::logicStep() {
     if (m_quitWithoutAsking)
         return;
     if (m_windowActive)
-        m_host.pollMouse();
-    m_host.runQueuedGameCommands();
+        m_shell.pollMouse();
+    m_session.runQueuedGameCommands();
 }
 
 bool ShellLoop::confirmClose() {
@@ -40,7 +40,7 @@ bool ShellLoop::confirmClose() {
     if (m_dialogRunning)
         return false;
     m_dialogRunning = true;
-    const bool yes = m_host.askYesNo("ExitText", "ExitTitle");
+    const bool yes = m_shell.askYesNo("ExitText", "ExitTitle");
     m_dialogRunning = false;
     if (!yes)
         m_closePosted = false;
@@ -52,5 +52,5 @@ void ShellLoop::forceClose() {
     if (m_closePosted)
         return;
     m_closePosted = true;
-    m_host.postClose();
+    m_shell.postClose();
 }

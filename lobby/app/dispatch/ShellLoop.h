@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dispatch/SessionHost.h"
 #include "app/dispatch/ShellHost.h"
 
 #include <cstdint>
@@ -11,7 +12,7 @@ class ShellLoop {
 public:
     static constexpr std::uint32_t kStepMs = 50;
 
-    explicit ShellLoop(ShellHost& host) : m_host(host) {}
+    ShellLoop(SessionHost& session, ShellHost& shell) : m_session(session), m_shell(shell) {}
 
     // Starts the grid at `now` (also after game mode, so the steps that
     // the game's time would owe do not run in a burst).
@@ -37,7 +38,8 @@ public:
     std::uint32_t lastTick() const { return m_lastTick; }
 
 private:
-    ShellHost& m_host;
+    SessionHost& m_session;
+    ShellHost& m_shell;
     std::uint32_t m_lastTick = 0;
     bool m_dialogRunning = false;
     bool m_windowActive = false;

@@ -125,9 +125,8 @@ private:
 LobbyShell::LobbyShell(Setup setup)
     : m_dataDir(std::move(setup.dataDir)), m_defaultServer(std::move(setup.defaultServer)),
       m_sound(std::move(setup.sound)), m_registry(std::move(setup.registry)),
-      m_starter(std::move(setup.starter)), m_config(m_dataDir), m_skin(*this), m_loop(*this),
-      m_dispatcher(*this), m_connectLimitMs(setup.connectLimitMs),
-      m_helpOpener(std::move(setup.helpOpener)) {
+      m_starter(std::move(setup.starter)), m_config(m_dataDir), m_skin(*this),
+      m_connectLimitMs(setup.connectLimitMs), m_helpOpener(std::move(setup.helpOpener)) {
     m_clock.start();
     if (!m_sound)
         m_sound = std::make_unique<QtSoundSink>();
@@ -149,7 +148,7 @@ LobbyShell::LobbyShell(Setup setup)
     m_notifier = std::make_unique<DesktopNotifier>(
         m_noticeSender, [this](const std::string& key) { return text(key); },
         [this] {
-            return NoticeSituation{m_window->isMinimized(), gameRunning(),
+            return NoticeSituation{m_window->isMinimized(), m_launcher->gameRunning(),
                                    m_config.desktopNotices()};
         });
     m_session->SetNotices(m_notifier.get());
@@ -170,6 +169,9 @@ LobbyShell::LobbyShell(Setup setup)
             });
     }
     m_launcher = std::make_unique<GameLauncher>(*m_session, *m_sessionWindow, m_config, *m_starter);
+    m_sessionHost = std::make_unique<LobbySessionHost>(*m_session, m_config, *m_launcher);
+    m_loop = std::make_unique<ShellLoop>(*m_sessionHost, *this);
+    m_dispatcher = std::make_unique<Dispatcher>(*m_sessionHost, *this);
 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(static_cast<int>(ShellLoop::kStepMs));
@@ -203,7 +205,7 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
     }
     m_window->setPage(&m_page);
     dialog.stage("LoadParameter");
-    m_loop.restart(tickCount());
+    m_loop->restart(tickCount());
     m_session->Set(&m_watcher, 1);
     if (!m_skin.requireElements()) {
         LogLine("InitSkin failed");
@@ -275,7 +277,7 @@ void LobbyShell::showMain() {
     m_session->UpdateGameButtons();
     m_window->show();
     draw();
-    m_loop.restart(tickCount());
+    m_loop->restart(tickCount());
     m_timer.start();
 }
 
@@ -294,7 +296,7 @@ void LobbyShell::shutDown() {
 }
 
 void LobbyShell::timerStep() {
-    if (m_loop.fixedStep(tickCount()) > 0 && !surelyMinimized())
+    if (m_loop->fixedStep(tickCount()) > 0 && !surelyMinimized())
         draw();
 }
 
@@ -317,7 +319,7 @@ void LobbyShell::gameModeChanged(bool on) {
     if (on) {
         m_timer.stop();
     } else if (!m_timer.isActive() && !m_shutDown) {
-        m_loop.restart(tickCount());
+        m_loop->restart(tickCount());
         m_timer.start();
     }
 }
@@ -334,7 +336,7 @@ void LobbyShell::gameEnded() {
 // SkinHost
 
 void LobbyShell::dispatch(const ElementEvent& event) {
-    m_dispatcher.dispatch(event);
+    m_dispatcher->dispatch(event);
 }
 
 std::string LobbyShell::text(const std::string& key) {
@@ -416,100 +418,11 @@ void LobbyShell::hideTooltip() {
 
 // ShellHost
 
-int LobbyShell::ownClient() const {
-    const Client* own = m_session->OwnRecord();
-    return own ? own->GetClientNumber() : 0;
-}
-
-std::optional<ClientFacts> LobbyShell::client(int number) const {
-    if (number <= 0 || number > 0xFFFF)
-        return std::nullopt;
-    const Client* c = m_session->FindClient(static_cast<std::uint16_t>(number));
-    if (!c)
-        return std::nullopt;
-    return ClientFacts{number, c->GetName(), c->GetLobbyNumber(), c->GetGameNumber()};
-}
-
-std::optional<RoomFacts> LobbyShell::room(int number) const {
-    if (number <= 0 || number > 0xFFFF)
-        return std::nullopt;
-    const MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(number));
-    if (!r)
-        return std::nullopt;
-    // The players as the room's list row shows them.
-    return RoomFacts{number,
-                     r->GetType(),
-                     static_cast<int>(LobbySession::ShownPlayers(*r)),
-                     r->GetMaxPlayers(),
-                     r->GetStatus(),
-                     r->GetName()};
-}
-
-bool LobbyShell::isConnected() const {
-    return m_session->IsConnected() == 1;
-}
-
-bool LobbyShell::gameInstalled(int type) const {
-    return m_config.isPlayable(type);
-}
-
-bool LobbyShell::anyGameInstalled() const {
-    return !m_config.playableGames().empty();
-}
-
-bool LobbyShell::gameRunning() const {
-    return m_launcher->gameRunning();
-}
-
-bool LobbyShell::isIgnored(const std::string& name) const {
-    return m_config.isIgnored(name);
-}
-
-void LobbyShell::addIgnored(const std::string& name) {
-    m_config.addIgnored(name);
-}
-
-void LobbyShell::removeIgnored(const std::string& name) {
-    m_config.removeIgnored(name);
-}
-
-bool LobbyShell::joinPending() const {
-    return m_session->JoinPending();
-}
-
-void LobbyShell::setJoinPending() {
-    m_session->SetJoinPending(true);
-}
-
-void LobbyShell::selectGame(int room, const std::string& password) {
-    // A typed password stays with the room, for the game the lobby starts.
-    if (!password.empty())
-        if (MatchRoom* r = m_session->FindMatchRoom(static_cast<std::uint16_t>(room)))
-            r->SetPassword(password.c_str());
-    m_session->SelectGame(static_cast<std::uint16_t>(room), password);
-}
-
-void LobbyShell::requestGameInfo(int room) {
-    m_session->RequestGameInfo(static_cast<std::uint16_t>(room));
-}
-
-void LobbyShell::clearGameInfo() {
-    m_session->ClearGameInfo();
-}
-
-void LobbyShell::submitChatLine(const std::string& line) {
-    m_session->SubmitChatLine(line);
-}
-
-void LobbyShell::toggleSleep() {
-    m_session->ToggleSleep();
-}
-
 bool LobbyShell::reconnect() {
     // The login dialog and the wait run inside the logic step: no step may
     // ask the reconnect question again meanwhile.
-    const bool nested = m_loop.dialogRunning();
-    m_loop.setDialogRunning(true);
+    const bool nested = m_loop->dialogRunning();
+    m_loop->setDialogRunning(true);
     std::string refusal;
     LoginOutcome outcome = connectLogin(refusal);
     while (outcome == LoginOutcome::Refused) {
@@ -517,32 +430,28 @@ bool LobbyShell::reconnect() {
         LoginDialog login(m_dialogContext, m_defaultServer, m_login, m_window.get());
         login.showRefusal(refusal);
         if (login.exec() != QDialog::Accepted) {
-            m_loop.forceClose();
+            m_loop->forceClose();
             break;
         }
         m_login = login.choice();
         outcome = connectLogin(refusal);
     }
-    m_loop.setDialogRunning(nested);
+    m_loop->setDialogRunning(nested);
     return outcome == LoginOutcome::LoggedIn;
 }
 
-void LobbyShell::runQueuedGameCommands() {
-    m_launcher->runQueuedCommands();
-}
-
 bool LobbyShell::runDialog(QDialog& dialog) {
-    if (m_loop.dialogRunning())
+    if (m_loop->dialogRunning())
         return false;
-    m_loop.setDialogRunning(true);
+    m_loop->setDialogRunning(true);
     hideTooltip();
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    m_loop.setDialogRunning(false);
+    m_loop->setDialogRunning(false);
     return accepted;
 }
 
 void LobbyShell::openDialog(DialogId dialog, int parameter) {
-    if (m_loop.dialogRunning())
+    if (m_loop->dialogRunning())
         return;
     switch (dialog) {
     case DialogId::NewGame:
@@ -564,36 +473,33 @@ void LobbyShell::openDialog(DialogId dialog, int parameter) {
 }
 
 void LobbyShell::newGameDialog() {
-    std::vector<GameEntry> games;
-    for (const LobbyConfig::PlayableGame& playable : m_config.playableGames())
-        games.push_back(m_config.games()[playable.game]);
-    NewGameDialog dialog(m_dialogContext, std::move(games), m_login.userName, m_window.get());
-    if (!runDialog(dialog))
-        return;
-    m_launcher->settings() = dialog.choice();
-    m_launcher->launchHost(dialog.choice().type);
+    NewGameDialog dialog(m_dialogContext, m_sessionHost->playableGames(), m_login.userName,
+                         m_window.get());
+    if (runDialog(dialog))
+        m_sessionHost->hostGame(dialog.choice());
 }
 
 void LobbyShell::newChannelDialog() {
     NewChannelDialog dialog(m_dialogContext, m_login.userName, m_window.get());
     if (runDialog(dialog))
-        m_session->CreateMatchRoom(0, 0, dialog.name().c_str(), dialog.password().c_str());
+        m_sessionHost->createChannel(dialog.name(), dialog.password());
 }
 
 void LobbyShell::passwordDialog(int room) {
     PasswordDialog dialog(
-        m_dialogContext, [this, room] { return this->room(room).has_value(); }, m_window.get());
+        m_dialogContext, [this, room] { return m_sessionHost->room(room).has_value(); },
+        m_window.get());
     if (runDialog(dialog))
-        m_dispatcher.enterWithPassword(room, dialog.password());
+        m_dispatcher->enterWithPassword(room, dialog.password());
 }
 
 void LobbyShell::privateMessageDialog(int number) {
-    const std::optional<ClientFacts> to = client(number);
+    const std::optional<ClientFacts> to = m_sessionHost->client(number);
     if (!to)
         return;
     PrivateMessageDialog dialog(m_dialogContext, to->name, m_window.get());
-    if (runDialog(dialog) && !dialog.message().empty())
-        m_session->SendPrivateMessage(dialog.message(), static_cast<std::uint16_t>(number));
+    if (runDialog(dialog))
+        m_sessionHost->sendPrivateMessage(number, dialog.message());
 }
 
 void LobbyShell::preferencesDialog() {
@@ -602,14 +508,14 @@ void LobbyShell::preferencesDialog() {
 }
 
 void LobbyShell::showBox(const std::string& text, const std::string& title) {
-    const bool nested = m_loop.dialogRunning();
-    m_loop.setDialogRunning(true);
+    const bool nested = m_loop->dialogRunning();
+    m_loop->setDialogRunning(true);
     hideTooltip();
     QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::Ok,
                     m_window->isVisible() ? m_window.get() : nullptr);
     box.setFont(m_dialogContext.font);
     box.exec();
-    m_loop.setDialogRunning(nested);
+    m_loop->setDialogRunning(nested);
 }
 
 void LobbyShell::showMessage(const std::string& textKey, const std::string& titleKey) {
@@ -722,7 +628,7 @@ void LobbyShell::pollMouse() {
 // MainWindowEvents
 
 void LobbyShell::mouseInput(int x, int y, std::uint32_t buttons, int wheelSteps) {
-    if (m_loop.windowActive() || wheelSteps != 0)
+    if (m_loop->windowActive() || wheelSteps != 0)
         m_skin.hitTest(x, y, buttons, wheelSteps);
 }
 
@@ -758,13 +664,13 @@ void LobbyShell::help() {
 }
 
 void LobbyShell::activated(bool active) {
-    m_loop.setWindowActive(active);
+    m_loop->setWindowActive(active);
     if (active)
         m_launcher->windowActivated();
 }
 
 bool LobbyShell::closeRequested() {
-    if (!m_loop.confirmClose())
+    if (!m_loop->confirmClose())
         return false;
     QMetaObject::invokeMethod(QApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);

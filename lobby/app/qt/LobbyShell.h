@@ -12,6 +12,7 @@
 #include "app/qt/PreferencesDialog.h"
 #include "app/qt/QtSocketWatcher.h"
 #include "app/qt/SoundSink.h"
+#include "app/sessionhost/LobbySessionHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "net/ClientSocket.h"
 #include "platform/feedback/FeedbackListener.h"
@@ -34,8 +35,9 @@ class TooltipWindow;
 // The program around the lobby window: start-up with its stages and the
 // login, the skinned main window and its fixed-step timer, the dispatcher,
 // the dialogs and shut-down. It is the skin's host and the dispatcher's
-// host, and gives the session its window; the rules themselves live in the
-// cores it wires together.
+// host's window half, and gives the session its window; the rules
+// themselves live in the cores it wires together (the session's half in
+// LobbySessionHost).
 class LobbyShell : public QObject, public SkinHost, public ShellHost, public MainWindowEvents {
 public:
     struct Setup {
@@ -68,8 +70,9 @@ public:
     LobbySession& session() { return *m_session; }
     GameLauncher& launcher() { return *m_launcher; }
     LobbyConfig& config() { return m_config; }
-    ShellLoop& loop() { return m_loop; }
-    Dispatcher& dispatcher() { return m_dispatcher; }
+    LobbySessionHost& sessionHost() { return *m_sessionHost; }
+    ShellLoop& loop() { return *m_loop; }
+    Dispatcher& dispatcher() { return *m_dispatcher; }
     TooltipWindow& tooltip() { return *m_tooltip; }
     const LoginChoice& login() const { return m_login; }
     // One fixed step and, when a step ran, the draw.
@@ -107,25 +110,7 @@ public:
     void hideTooltip() override;
 
     // ShellHost
-    int ownClient() const override;
-    std::optional<ClientFacts> client(int number) const override;
-    std::optional<RoomFacts> room(int number) const override;
-    bool isConnected() const override;
-    bool gameInstalled(int type) const override;
-    bool anyGameInstalled() const override;
-    bool gameRunning() const override;
-    bool isIgnored(const std::string& name) const override;
-    void addIgnored(const std::string& name) override;
-    void removeIgnored(const std::string& name) override;
-    bool joinPending() const override;
-    void setJoinPending() override;
-    void selectGame(int room, const std::string& password) override;
-    void requestGameInfo(int room) override;
-    void clearGameInfo() override;
-    void submitChatLine(const std::string& line) override;
-    void toggleSleep() override;
     bool reconnect() override;
-    void runQueuedGameCommands() override;
     void openDialog(DialogId dialog, int parameter) override;
     void showMessage(const std::string& textKey, const std::string& titleKey) override;
     bool askYesNo(const std::string& textKey, const std::string& titleKey) override;
@@ -194,8 +179,10 @@ private:
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<LobbySession> m_session;
     std::unique_ptr<GameLauncher> m_launcher;
-    ShellLoop m_loop;
-    Dispatcher m_dispatcher;
+    // Over the session and the launcher, so made after them.
+    std::unique_ptr<LobbySessionHost> m_sessionHost;
+    std::unique_ptr<ShellLoop> m_loop;
+    std::unique_ptr<Dispatcher> m_dispatcher;
     QTimer m_timer;
     LoginChoice m_login;
     int m_connectLimitMs;

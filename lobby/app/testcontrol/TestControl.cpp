@@ -247,7 +247,7 @@ QJsonObject TestControl::state() const {
     QJsonArray ignored;
     for (const std::string& name : m_shell->config().ignored())
         ignored.append(qtText(name));
-    return {{"connected", m_shell->isConnected()},
+    return {{"connected", m_shell->sessionHost().isConnected()},
             {"own", own ? own->GetClientNumber() : 0},
             {"lobby", own ? own->GetLobbyNumber() : 0},
             {"game", own ? own->GetGameNumber() : 0},
@@ -285,7 +285,7 @@ QJsonObject TestControl::list(const QString& name) const {
         QJsonObject row{{"item", item}, {"cells", cells}, {"color", l->item(item)->color}};
         // Rooms also tell their state, which no cell shows (started, protected).
         if (name != skin_names::kPlayerList)
-            if (const std::optional<RoomFacts> room = m_shell->room(item))
+            if (const std::optional<RoomFacts> room = m_shell->sessionHost().room(item))
                 row["status"] = static_cast<int>(room->status);
         rows.append(row);
     }

@@ -57,7 +57,7 @@ protected:
     SkinContext context{skinHost};
     std::vector<std::unique_ptr<Element>> elements;
     FakeShellHost host;
-    Dispatcher dispatcher{host};
+    Dispatcher dispatcher{host, host};
 };
 
 TEST_F(DispatcherTest, ButtonCommands) {

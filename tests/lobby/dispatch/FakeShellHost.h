@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/dispatch/SessionHost.h"
 #include "app/dispatch/ShellHost.h"
 
 #include <map>
@@ -9,7 +10,7 @@
 
 // A session and window on paper: facts set by the test, every request
 // written down as one line.
-class FakeShellHost : public ShellHost {
+class FakeShellHost : public SessionHost, public ShellHost {
 public:
     int own = 0;
     bool connected = true;

@@ -10,7 +10,7 @@ using Calls = std::vector<std::string>;
 
 TEST(ShellLoop, StepsFollowTheFiftyMillisecondGrid) {
     FakeShellHost host;
-    ShellLoop loop(host);
+    ShellLoop loop(host, host);
     loop.restart(1000);
     EXPECT_EQ(loop.fixedStep(1049), 0);
     EXPECT_EQ(loop.fixedStep(1050), 1);
@@ -22,7 +22,7 @@ TEST(ShellLoop, StepsFollowTheFiftyMillisecondGrid) {
 
 TEST(ShellLoop, LogicStepPollsTheMouseOnlyWhileActiveAndRunsGameCommands) {
     FakeShellHost host;
-    ShellLoop loop(host);
+    ShellLoop loop(host, host);
     loop.logicStep();
     EXPECT_EQ(host.calls, Calls{"game commands"});
     host.calls.clear();
@@ -34,7 +34,7 @@ TEST(ShellLoop, LogicStepPollsTheMouseOnlyWhileActiveAndRunsGameCommands) {
 TEST(ShellLoop, NothingHappensWhileADialogRunsNotEvenTheReconnectQuestion) {
     FakeShellHost host;
     host.connected = false;
-    ShellLoop loop(host);
+    ShellLoop loop(host, host);
     loop.setDialogRunning(true);
     loop.logicStep();
     EXPECT_TRUE(host.calls.empty());
@@ -49,7 +49,7 @@ TEST(ShellLoop, RefusingToReconnectClosesOnceWithoutTheCloseQuestion) {
     FakeShellHost host;
     host.connected = false;
     host.yesAnswer = false;
-    ShellLoop loop(host);
+    ShellLoop loop(host, host);
     loop.logicStep();
     loop.logicStep();
     EXPECT_EQ(host.calls, (Calls{"ask DisconnectedText", "close"}));
@@ -61,7 +61,7 @@ TEST(ShellLoop, RefusingToReconnectClosesOnceWithoutTheCloseQuestion) {
 TEST(ShellLoop, AFailedReconnectAsksAgainAtTheNextStep) {
     FakeShellHost host;
     host.connected = false;
-    ShellLoop loop(host);
+    ShellLoop loop(host, host);
     loop.logicStep();
     loop.logicStep();
     EXPECT_EQ(host.calls,
@@ -70,7 +70,7 @@ TEST(ShellLoop, AFailedReconnectAsksAgainAtTheNextStep) {
 
 TEST(ShellLoop, CloseQuestion) {
     FakeShellHost host;
-    ShellLoop loop(host);
+    ShellLoop loop(host, host);
     host.yesAnswer = false;
     EXPECT_FALSE(loop.confirmClose());
     host.yesAnswer = true;

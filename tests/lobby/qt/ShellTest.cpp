@@ -162,7 +162,7 @@ TEST_F(ShellTest, NewChannelDialogOpensAProtectedChannelThatAsksForItsPassword) 
             return room != 0;
         },
         20000));
-    EXPECT_TRUE(shell->room(room)->isProtected());
+    EXPECT_TRUE(shell->sessionHost().room(room)->isProtected());
 }
 
 } // namespace
@@ -262,7 +262,7 @@ TEST_F(ShellTest, ARefusedReconnectAsksForAnotherName) {
 TEST_F(ShellTest, PrivateMessagePlaysItsSoundOnce) {
     auto shell = loggedIn("Anna");
     SecondPlayer ben("Ben", server->Port());
-    const int anna = shell->ownClient();
+    const int anna = shell->sessionHost().ownClient();
     ASSERT_TRUE(ben.wait([&] { return ben.session.FindClient(anna) != nullptr; }));
     ben.session.SendPrivateMessage("psst", static_cast<std::uint16_t>(anna));
     ASSERT_TRUE(ben.wait([&] { return !sounds.empty(); }));
@@ -318,7 +318,7 @@ TEST_F(ShellTest, PlayerMenuShowsItsEntriesAndRunsTheChoice) {
     int benNumber = 0;
     ASSERT_TRUE(ben.wait([&] {
         benNumber = ben.session.GetOwnNumber();
-        return benNumber != 0 && shell->client(benNumber).has_value();
+        return benNumber != 0 && shell->sessionHost().client(benNumber).has_value();
     }));
     const auto t = [&](const char* key) { return qtText(shell->text(key)); };
     const auto greyed = [&](const char* key) { return "(" + t(key) + ")"; };
@@ -341,13 +341,13 @@ TEST_F(ShellTest, PlayerMenuShowsItsEntriesAndRunsTheChoice) {
     EXPECT_EQ(shown, (QStringList{t("MenuPrivateMessage"), t("MenuIgnoreUser"), "-",
                                   greyed("MenuChangeToGame"), t("MenuSleep")}));
     EXPECT_EQ(at, QPoint(300, 288)) << "at the cursor, 12 pixels up";
-    EXPECT_TRUE(shell->isIgnored("Ben"));
+    EXPECT_TRUE(shell->sessionHost().isIgnored("Ben"));
 
     rightClick(benNumber, "MenuUnIgnoreUser");
     EXPECT_EQ(shown.value(1), t("MenuUnIgnoreUser"));
-    EXPECT_FALSE(shell->isIgnored("Ben"));
+    EXPECT_FALSE(shell->sessionHost().isIgnored("Ben"));
 
-    rightClick(shell->ownClient(), nullptr);
+    rightClick(shell->sessionHost().ownClient(), nullptr);
     EXPECT_EQ(shown, (QStringList{greyed("MenuPrivateMessage"), greyed("MenuIgnoreUser"), "-",
                                   greyed("MenuChangeToGame"), t("MenuSleep")}));
 }
@@ -532,7 +532,7 @@ TEST_F(ShellTest, TheReconnectQuestionWaitsUntilTheOpenDialogCloses) {
     bool askedDuringDialog = true;
     onWindow("117", [&](QWidget& preferences) {
         server.reset();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isConnected(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->sessionHost().isConnected(); }, 20000));
         // Let a few steps pass with the dialog open.
         const std::uint32_t from = shell->loop().lastTick();
         EXPECT_TRUE(QTest::qWaitFor(
