@@ -28,4 +28,22 @@ std::optional<char32_t> refusedCharacter(std::u16string_view text, bool quotes) 
     return std::nullopt;
 }
 
+KeptText dropRefused(std::u16string_view text, std::size_t cursor, bool quotes) {
+    KeptText kept;
+    for (std::size_t i = 0; i < text.size();) {
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
+        const std::u16string_view one = text.substr(i, pair ? 2 : 1);
+        if (const std::optional<char32_t> refused = refusedCharacter(one, quotes)) {
+            if (!kept.refused)
+                kept.refused = refused;
+        } else {
+            kept.text += one;
+            if (i < cursor)
+                kept.cursor += one.size();
+        }
+        i += one.size();
+    }
+    return kept;
+}
+
 } // namespace dialogs

@@ -16,4 +16,15 @@ int leadingNumber(std::string_view text);
 // texts that go between quotes on the game's command line.
 std::optional<char32_t> refusedCharacter(std::u16string_view text, bool quotes);
 
+// A text with every refused character taken out (a surrogate pair counts as
+// one character). The cursor, a position in the text, moves back by what was
+// taken out before it; `refused` is the first character taken out, none
+// when the text is kept whole.
+struct KeptText {
+    std::u16string text;
+    std::size_t cursor = 0;
+    std::optional<char32_t> refused;
+};
+KeptText dropRefused(std::u16string_view text, std::size_t cursor, bool quotes);
+
 } // namespace dialogs

@@ -80,34 +80,17 @@ PrivateMessageDialog::PrivateMessageDialog(const DialogContext& context,
 }
 
 void PrivateMessageDialog::dropUnsendable() {
-    const QString text = m_message->toPlainText();
-    if (!dialogs::refusedCharacter(text.toStdU16String(), true))
+    const dialogs::KeptText kept =
+        dialogs::dropRefused(m_message->toPlainText().toStdU16String(),
+                             static_cast<std::size_t>(m_message->textCursor().position()), true);
+    if (!kept.refused)
         return;
-    const int cursor = m_message->textCursor().position();
-    QString kept;
-    int keptBeforeCursor = 0;
-    std::optional<char32_t> first;
-    for (int i = 0; i < text.size(); ++i) {
-        // A surrogate pair is one character.
-        const int length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, length);
-        const std::optional<char32_t> refused =
-            dialogs::refusedCharacter(one.toStdU16String(), true);
-        if (!refused) {
-            kept += one;
-            if (i < cursor)
-                keptBeforeCursor += length;
-        } else if (!first) {
-            first = refused;
-        }
-        i += length - 1;
-    }
     const QSignalBlocker block(m_message);
-    m_message->setPlainText(kept);
+    m_message->setPlainText(QString::fromStdU16String(kept.text));
     QTextCursor at = m_message->textCursor();
-    at.setPosition(keptBeforeCursor);
+    at.setPosition(static_cast<int>(kept.cursor));
     m_message->setTextCursor(at);
-    refused(*first);
+    refused(*kept.refused);
 }
 
 void PrivateMessageDialog::accept() {

@@ -5,25 +5,28 @@
 namespace {
 
 TEST(ServerAddress, Forms) {
+    // portGiven: whether the text named the port (the login dialog keeps its
+    // own port otherwise).
     struct Case {
         std::string text;
         bool ok;
         std::string host;
         int port;
+        bool portGiven;
     };
     const Case cases[] = {
-        {"lobby.example", true, "lobby.example", 5400},
-        {"127.0.0.1:5401", true, "127.0.0.1", 5401},
-        {"[::1]:6000", true, "::1", 6000},
-        {"[::1]", true, "::1", 5400},
-        {"::1", true, "::1", 5400},
-        {"host:0", false, "", 0},
-        {"host:65536", false, "", 0},
-        {"host:", false, "", 0},
-        {"host:12x", false, "", 0},
-        {":5400", false, "", 0},
-        {"[::1]x", false, "", 0},
-        {"", false, "", 0},
+        {"lobby.example", true, "lobby.example", 5400, false},
+        {"127.0.0.1:5401", true, "127.0.0.1", 5401, true},
+        {"[::1]:6000", true, "::1", 6000, true},
+        {"[::1]", true, "::1", 5400, false},
+        {"::1", true, "::1", 5400, false},
+        {"host:0", false, "", 0, false},
+        {"host:65536", false, "", 0, false},
+        {"host:", false, "", 0, false},
+        {"host:12x", false, "", 0, false},
+        {":5400", false, "", 0, false},
+        {"[::1]x", false, "", 0, false},
+        {"", false, "", 0, false},
     };
     for (const Case& c : cases) {
         ServerAddress address;
@@ -31,6 +34,7 @@ TEST(ServerAddress, Forms) {
         if (c.ok) {
             EXPECT_EQ(address.host, c.host) << c.text;
             EXPECT_EQ(address.port, c.port) << c.text;
+            EXPECT_EQ(address.portGiven, c.portGiven) << c.text;
         }
     }
 }

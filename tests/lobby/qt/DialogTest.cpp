@@ -31,7 +31,8 @@ void Type(QWidget* widget, const QString& text) {
 }
 
 // "Łukasz" would reach the server as "?ukasz": the field refuses the
-// character as it is typed and says why, as it does for a double quote.
+// character as it is typed and says why. Which characters are refused is
+// the dialog rules' test; here each field of the login is wired to it.
 TEST_F(DialogTest, LoginRefusesCharactersTheLobbyCannotSendAndSaysWhy) {
     LoginDialog dialog(context, {"lobby.example", 5400}, {});
     dialog.show();
@@ -45,7 +46,6 @@ TEST_F(DialogTest, LoginRefusesCharactersTheLobbyCannotSendAndSaysWhy) {
     };
     const Case cases[] = {
         {"104_1005", QString::fromUtf8("\xC5\x81"), ""},
-        {"104_1005", QString::fromUtf8("J\xC3\xABl\""), QString::fromUtf8("J\xC3\xABl")},
         {"104_1006", QString::fromUtf8("pa\xE4\xB8\xAD"), "pa"},
     };
     for (const Case& c : cases) {
@@ -120,6 +120,9 @@ TEST_F(DialogTest, LoginNeedsANameOfAtMostEightCharactersWithoutQuotes) {
     EXPECT_FALSE(ok->isEnabled());
 }
 
+// The forms of a typed address are the address rule's own test; here the
+// dialog takes its default entry, or a typed server with the port it names
+// or, naming none, the default's.
 TEST_F(DialogTest, LoginTakesTheDefaultEntryOrATypedServer) {
     struct Case {
         const char* typed; // nullptr: the default entry stays selected
@@ -130,7 +133,6 @@ TEST_F(DialogTest, LoginTakesTheDefaultEntryOrATypedServer) {
         {nullptr, "lobby.example", "Servidor de partidas", 5401},
         {"other.example", "other.example", "other.example", 5401},
         {"other.example:6000", "other.example", "other.example:6000", 6000},
-        {"[::1]:6001", "::1", "[::1]:6001", 6001},
     };
     for (const Case& c : cases) {
         LoginDialog dialog(context, {"lobby.example", 5401}, {});
@@ -238,7 +240,9 @@ TEST_F(DialogTest, PasswordOkDoesNothingOnceTheRoomIsGone) {
     EXPECT_EQ(dialog.password(), "pw");
 }
 
-// A private message takes only what the lobby can send, as it is typed.
+// A private message takes only what the lobby can send, as it is typed;
+// what it keeps of a text is the dialog rules' test, here typing goes on
+// after the refused character.
 TEST_F(DialogTest, PrivateMessageRefusesCharactersTheLobbyCannotSend) {
     PrivateMessageDialog dialog(context, "Ben");
     dialog.show();

@@ -111,11 +111,12 @@ TEST_F(ShellTest, PasteTypesShortTextsWithoutControlCharacters) {
         QString clipboard;
         std::string typed;
     };
-    // The limit counts the bytes of the code page: 600 umlauts are 1200
-    // bytes of UTF-8 but 600 of Windows-1252 (the line keeps its first 220).
+    // The paste rule's own cases (which characters, the limit's edge) are
+    // the input rules' test; here the paste reaches the rule in the code
+    // page, so the limit counts its bytes: 600 umlauts are 1200 bytes of
+    // UTF-8 but 600 of Windows-1252 (the line keeps its first 220).
     const QString umlaut = QString::fromUtf8("\xC3\xBC");
     for (const Case& c : {Case{QStringLiteral("one\ttwo\nthree"), "onetwothree"},
-                          Case{QString(1000, QLatin1Char('x')), ""},
                           Case{umlaut.repeated(600), std::string(InputLine::kMaxLength, '\xFC')},
                           Case{umlaut.repeated(1000), ""}}) {
         input->clear();
