@@ -10,7 +10,6 @@
 #include "app/qt/RoomDialogs.h"
 #include "app/qt/SessionWindow.h"
 #include "app/qt/SoundSink.h"
-#include "app/qt/TooltipWindow.h"
 #include "app/session/FillText.h"
 #include "app/session/LobbySession.h"
 #include "gfx/qt/QtTextDrawer.h"
@@ -34,7 +33,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
-#include <QRegion>
 #include <QSettings>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -77,7 +75,7 @@ public:
 
     void stage(const char* key) {
         m_shell.m_stages.push_back(key);
-        m_text->setText(qtText(m_shell.text(key)));
+        m_text->setText(qtText(m_shell.m_config.getText(key)));
     }
 
 private:
@@ -124,18 +122,18 @@ private:
 
 LobbyShell::LobbyShell(Setup setup)
     : m_dataDir(std::move(setup.dataDir)), m_defaultServer(std::move(setup.defaultServer)),
-      m_sound(std::move(setup.sound)), m_registry(std::move(setup.registry)),
-      m_starter(std::move(setup.starter)), m_config(m_dataDir), m_skin(*this),
-      m_connectLimitMs(setup.connectLimitMs), m_helpOpener(std::move(setup.helpOpener)) {
-    m_clock.start();
-    if (!m_sound)
-        m_sound = std::make_unique<QtSoundSink>();
+      m_registry(std::move(setup.registry)), m_starter(std::move(setup.starter)),
+      m_config(m_dataDir), m_window(std::make_unique<LobbyMainWindow>(*this)),
+      m_skinHost(*m_window, m_config,
+                 setup.sound ? std::move(setup.sound) : std::make_unique<QtSoundSink>(),
+                 [this](const ElementEvent& event) { m_dispatcher->dispatch(event); }),
+      m_skin(m_skinHost), m_connectLimitMs(setup.connectLimitMs),
+      m_helpOpener(std::move(setup.helpOpener)) {
     if (!m_registry)
         m_registry = [] { return std::make_unique<WineGameRegistry>(); };
     m_dialogContext.text = [this](const std::string& key) { return m_config.getText(key); };
     m_dialogContext.font = QApplication::font();
 
-    m_window = std::make_unique<LobbyMainWindow>(*this);
     m_window->setObjectName(QStringLiteral("morvex"));
     m_window->setWindowTitle(QString::fromLatin1(relay::kLobbyWindowName));
     QIcon icon(QStringLiteral(":/morvex/morvex-48.png"));
@@ -146,7 +144,7 @@ LobbyShell::LobbyShell(Setup setup)
     m_sessionWindow = std::make_unique<SessionWindow>(*this);
     m_session = std::make_unique<LobbySession>(*m_sessionWindow);
     m_notifier = std::make_unique<DesktopNotifier>(
-        m_noticeSender, [this](const std::string& key) { return text(key); },
+        m_noticeSender, [this](const std::string& key) { return m_config.getText(key); },
         [this] {
             return NoticeSituation{m_window->isMinimized(), m_launcher->gameRunning(),
                                    m_config.desktopNotices()};
@@ -205,7 +203,7 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
     }
     m_window->setPage(&m_page);
     dialog.stage("LoadParameter");
-    m_loop->restart(tickCount());
+    m_loop->restart(m_skinHost.tickCount());
     m_session->Set(&m_watcher, 1);
     if (!m_skin.requireElements()) {
         LogLine("InitSkin failed");
@@ -277,7 +275,7 @@ void LobbyShell::showMain() {
     m_session->UpdateGameButtons();
     m_window->show();
     draw();
-    m_loop->restart(tickCount());
+    m_loop->restart(m_skinHost.tickCount());
     m_timer.start();
 }
 
@@ -286,7 +284,7 @@ void LobbyShell::shutDown() {
         return;
     m_shutDown = true;
     m_timer.stop();
-    hideTooltip();
+    m_skinHost.hideTooltip();
     // Only a local file that was read may be written back: after a failed
     // read it would be replaced by the empty lists.
     if (m_configRead)
@@ -296,7 +294,7 @@ void LobbyShell::shutDown() {
 }
 
 void LobbyShell::timerStep() {
-    if (m_loop->fixedStep(tickCount()) > 0 && !surelyMinimized())
+    if (m_loop->fixedStep(m_skinHost.tickCount()) > 0 && !surelyMinimized())
         draw();
 }
 
@@ -319,7 +317,7 @@ void LobbyShell::gameModeChanged(bool on) {
     if (on) {
         m_timer.stop();
     } else if (!m_timer.isActive() && !m_shutDown) {
-        m_loop->restart(tickCount());
+        m_loop->restart(m_skinHost.tickCount());
         m_timer.start();
     }
 }
@@ -333,89 +331,6 @@ void LobbyShell::gameEnded() {
     m_launcher->onGameEnded();
 }
 
-// SkinHost
-
-void LobbyShell::dispatch(const ElementEvent& event) {
-    m_dispatcher->dispatch(event);
-}
-
-std::string LobbyShell::text(const std::string& key) {
-    return m_config.getText(key);
-}
-
-std::uint32_t LobbyShell::tickCount() {
-    return static_cast<std::uint32_t>(m_clock.elapsed());
-}
-
-void LobbyShell::playSound(const std::string& path) {
-    m_sound->play(path);
-}
-
-void LobbyShell::setClientSize(int width, int height) {
-    m_window->setFixedSize(width, height);
-    centreOnScreen(m_window.get());
-}
-
-void LobbyShell::applyRegion(const WindowRegion* region) {
-    if (!region) {
-        m_window->clearMask();
-        return;
-    }
-    QRegion mask;
-    for (const WindowRegion::Rect& r : region->rects())
-        mask += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    m_window->setMask(mask);
-}
-
-void LobbyShell::clientToScreen(int& x, int& y) {
-    const QPoint global = m_window->mapToGlobal(QPoint(x, y));
-    x = global.x();
-    y = global.y();
-}
-
-void LobbyShell::createTooltip() {
-    if (!m_tooltip)
-        m_tooltip = std::make_unique<TooltipWindow>();
-    m_tooltip->hide();
-}
-
-void LobbyShell::setTooltipFont(const std::string& face, int height) {
-    QFont font(qtText(face));
-    font.setPixelSize(height > 0 ? height : 12);
-    m_tooltip->setFont(font);
-}
-
-void LobbyShell::setTooltipColor(std::uint32_t colorRef) {
-    m_tooltip->setColorRef(colorRef);
-}
-
-void LobbyShell::setTooltipText(const std::string& text) {
-    m_tooltip->setText(qtText(text));
-}
-
-void LobbyShell::tooltipTextExtent(const std::string& text, int& width, int& height) {
-    const QSize size = m_tooltip->fontMetrics().size(0, qtText(text));
-    width = size.width();
-    height = size.height();
-}
-
-void LobbyShell::moveTooltip(int screenX, int screenY) {
-    m_tooltip->move(screenX, screenY);
-}
-
-void LobbyShell::resizeTooltip(int width, int height) {
-    m_tooltip->resize(width, height);
-}
-
-void LobbyShell::showTooltip() {
-    m_tooltip->show();
-}
-
-void LobbyShell::hideTooltip() {
-    if (m_tooltip)
-        m_tooltip->hide();
-}
-
 // ShellHost
 
 bool LobbyShell::reconnect() {
@@ -426,7 +341,7 @@ bool LobbyShell::reconnect() {
     std::string refusal;
     LoginOutcome outcome = connectLogin(refusal);
     while (outcome == LoginOutcome::Refused) {
-        hideTooltip();
+        m_skinHost.hideTooltip();
         LoginDialog login(m_dialogContext, m_defaultServer, m_login, m_window.get());
         login.showRefusal(refusal);
         if (login.exec() != QDialog::Accepted) {
@@ -444,7 +359,7 @@ bool LobbyShell::runDialog(QDialog& dialog) {
     if (m_loop->dialogRunning())
         return false;
     m_loop->setDialogRunning(true);
-    hideTooltip();
+    m_skinHost.hideTooltip();
     const bool accepted = dialog.exec() == QDialog::Accepted;
     m_loop->setDialogRunning(false);
     return accepted;
@@ -510,7 +425,7 @@ void LobbyShell::preferencesDialog() {
 void LobbyShell::showBox(const std::string& text, const std::string& title) {
     const bool nested = m_loop->dialogRunning();
     m_loop->setDialogRunning(true);
-    hideTooltip();
+    m_skinHost.hideTooltip();
     QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::Ok,
                     m_window->isVisible() ? m_window.get() : nullptr);
     box.setFont(m_dialogContext.font);
@@ -519,13 +434,13 @@ void LobbyShell::showBox(const std::string& text, const std::string& title) {
 }
 
 void LobbyShell::showMessage(const std::string& textKey, const std::string& titleKey) {
-    showBox(text(textKey), text(titleKey));
+    showBox(m_config.getText(textKey), m_config.getText(titleKey));
 }
 
 bool LobbyShell::askYesNo(const std::string& textKey, const std::string& titleKey) {
-    hideTooltip();
-    QMessageBox box(QMessageBox::Question, qtText(text(titleKey)), qtText(text(textKey)),
-                    QMessageBox::Yes | QMessageBox::No,
+    m_skinHost.hideTooltip();
+    QMessageBox box(QMessageBox::Question, qtText(m_config.getText(titleKey)),
+                    qtText(m_config.getText(textKey)), QMessageBox::Yes | QMessageBox::No,
                     m_window->isVisible() ? m_window.get() : nullptr);
     box.setFont(m_dialogContext.font);
     return box.exec() == QMessageBox::Yes;
@@ -541,12 +456,12 @@ int LobbyShell::popupMenu(const MenuModel& model) {
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(qtText(text(entry.textKey)));
+        QAction* action = menu.addAction(qtText(m_config.getText(entry.textKey)));
         action->setData(entry.command);
         action->setEnabled(entry.enabled);
     }
     m_menuOpen = true;
-    hideTooltip();
+    m_skinHost.hideTooltip();
     const QAction* chosen = menu.exec(QCursor::pos() - QPoint(0, 12));
     m_menuOpen = false;
     return chosen ? chosen->data().toInt() : 0;
@@ -572,7 +487,8 @@ void LobbyShell::openHelp() {
     auto* opener = new QProcess(this);
     const auto failed = [this, opener, address] {
         opener->deleteLater();
-        showBox(FillText(text("HelpFailed"), {ansiText(address)}), text("MessageTitle"));
+        showBox(FillText(m_config.getText("HelpFailed"), {ansiText(address)}),
+                m_config.getText("MessageTitle"));
     };
     connect(opener, &QProcess::errorOccurred, this, [opener, failed](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

@@ -11,6 +11,7 @@
 #include "app/qt/LoginDialog.h"
 #include "app/qt/PreferencesDialog.h"
 #include "app/qt/QtSocketWatcher.h"
+#include "app/qt/ShellSkinHost.h"
 #include "app/qt/SoundSink.h"
 #include "app/sessionhost/LobbySessionHost.h"
 #include "gfx/CNUVWinGPage.h"
@@ -18,9 +19,7 @@
 #include "platform/feedback/FeedbackListener.h"
 #include "script/Tokenizer.h"
 #include "skin/Skin.h"
-#include "skin/SkinHost.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <filesystem>
@@ -30,15 +29,14 @@
 class GameLauncher;
 class LobbySession;
 class SessionWindow;
-class TooltipWindow;
 
 // The program around the lobby window: start-up with its stages and the
 // login, the skinned main window and its fixed-step timer, the dispatcher,
-// the dialogs and shut-down. It is the skin's host and the dispatcher's
-// host's window half, and gives the session its window; the rules
+// the dialogs and shut-down. It is the dispatcher's host's window half
+// (the skin's host is ShellSkinHost), and gives the session its window; the rules
 // themselves live in the cores it wires together (the session's half in
 // LobbySessionHost).
-class LobbyShell : public QObject, public SkinHost, public ShellHost, public MainWindowEvents {
+class LobbyShell : public QObject, public ShellHost, public MainWindowEvents {
 public:
     struct Setup {
         std::filesystem::path dataDir;
@@ -73,7 +71,7 @@ public:
     LobbySessionHost& sessionHost() { return *m_sessionHost; }
     ShellLoop& loop() { return *m_loop; }
     Dispatcher& dispatcher() { return *m_dispatcher; }
-    TooltipWindow& tooltip() { return *m_tooltip; }
+    ShellSkinHost& skinHost() { return m_skinHost; }
     const LoginChoice& login() const { return m_login; }
     // One fixed step and, when a step ran, the draw.
     void timerStep();
@@ -90,24 +88,6 @@ public:
     // A line the server sent without a sender: while a login waits, the
     // reason of a refusal.
     void serverLine(const std::string& text);
-
-    // SkinHost
-    void dispatch(const ElementEvent& event) override;
-    std::string text(const std::string& key) override;
-    std::uint32_t tickCount() override;
-    void playSound(const std::string& path) override;
-    void setClientSize(int width, int height) override;
-    void applyRegion(const WindowRegion* region) override;
-    void clientToScreen(int& x, int& y) override;
-    void createTooltip() override;
-    void setTooltipFont(const std::string& face, int height) override;
-    void setTooltipColor(std::uint32_t colorRef) override;
-    void setTooltipText(const std::string& text) override;
-    void tooltipTextExtent(const std::string& text, int& width, int& height) override;
-    void moveTooltip(int screenX, int screenY) override;
-    void resizeTooltip(int width, int height) override;
-    void showTooltip() override;
-    void hideTooltip() override;
 
     // ShellHost
     bool reconnect() override;
@@ -157,10 +137,8 @@ private:
 
     std::filesystem::path m_dataDir;
     ServerAddress m_defaultServer;
-    std::unique_ptr<SoundSink> m_sound;
     RegistryFactory m_registry;
 
-    QElapsedTimer m_clock;
     QtSocketWatcher m_watcher;
     // After the watcher: the listener is registered with it, and the starter
     // reports to the listener, so both go before the watcher does.
@@ -170,7 +148,8 @@ private:
     Tokenizer m_tokenizer;
     DialogContext m_dialogContext;
     std::unique_ptr<LobbyMainWindow> m_window;
-    std::unique_ptr<TooltipWindow> m_tooltip;
+    // Over the window, before the skin it serves.
+    ShellSkinHost m_skinHost;
     CNUVWinGPage m_page;
     Skin m_skin;
     std::unique_ptr<SessionWindow> m_sessionWindow;

@@ -28,7 +28,7 @@ SortedList* SessionWindow::list(LobbyList list) const {
 }
 
 std::string SessionWindow::text(const std::string& key) {
-    return m_shell.text(key);
+    return m_shell.config().getText(key);
 }
 
 bool SessionWindow::isIgnored(const std::string& name) {

@@ -354,7 +354,7 @@ std::function<void()> TestControl::listAction(const QString& verb, const QString
 void TestControl::clickRow(int x, int y, std::uint32_t button, int times) {
     // A click on a row soon after an earlier one would count as a double
     // click; like a person's, it comes only after the double-click time.
-    const std::uint32_t since = m_shell->tickCount() - m_lastRelease;
+    const std::uint32_t since = m_shell->skinHost().tickCount() - m_lastRelease;
     if (since <= SortedList::kDoubleClickMs) {
         QTimer::singleShot(static_cast<int>(SortedList::kDoubleClickMs - since) + 1, this,
                            [=, this] { clickRow(x, y, button, times); });
@@ -465,7 +465,7 @@ void TestControl::clickAt(int x, int y, std::uint32_t button, int times) {
     Skin& skin = m_shell->skin();
     for (int i = 0; i < times; ++i) {
         skin.hitTest(x, y, button, 0);
-        m_lastRelease = m_shell->tickCount();
+        m_lastRelease = m_shell->skinHost().tickCount();
         skin.hitTest(x, y, 0, 0);
     }
 }

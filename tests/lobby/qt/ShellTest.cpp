@@ -321,7 +321,7 @@ TEST_F(ShellTest, PlayerMenuShowsItsEntriesAndRunsTheChoice) {
         benNumber = ben.session.GetOwnNumber();
         return benNumber != 0 && shell->sessionHost().client(benNumber).has_value();
     }));
-    const auto t = [&](const char* key) { return qtText(shell->text(key)); };
+    const auto t = [&](const char* key) { return qtText(shell->skinHost().text(key)); };
     const auto greyed = [&](const char* key) { return "(" + t(key) + ")"; };
     Element* players = shell->skin().list("playerlist");
     QStringList shown;
@@ -334,7 +334,7 @@ TEST_F(ShellTest, PlayerMenuShowsItsEntriesAndRunsTheChoice) {
             at = menu.pos();
             ChooseEntry(menu, choose ? t(choose) : QString());
         });
-        shell->dispatch({ElementEvent::RightClick, players, client});
+        shell->dispatcher().dispatch({ElementEvent::RightClick, players, client});
     };
 
     QCursor::setPos(300, 300);
@@ -359,7 +359,7 @@ TEST_F(ShellTest, AMenuEntryThatOpensADialogRunsItAfterTheMenuClosed) {
     onWindow("contextmenu", [&](QWidget& window) {
         auto& menu = static_cast<QMenu&>(window);
         shown = MenuEntries(menu);
-        ChooseEntry(menu, qtText(shell->text("MenuNewChannel")));
+        ChooseEntry(menu, qtText(shell->skinHost().text("MenuNewChannel")));
     });
     bool menuGone = false;
     onWindow("110", [&](QWidget& dialog) {
@@ -370,9 +370,9 @@ TEST_F(ShellTest, AMenuEntryThatOpensADialogRunsItAfterTheMenuClosed) {
         static_cast<QDialog&>(dialog).reject();
     });
     // No channel was hit: entering is greyed, a new channel is not.
-    shell->dispatch({ElementEvent::RightClick, shell->skin().list("channellist"), 0});
-    EXPECT_EQ(shown, (QStringList{"(" + qtText(shell->text("MenuEnterChannel")) + ")",
-                                  qtText(shell->text("MenuNewChannel"))}));
+    shell->dispatcher().dispatch({ElementEvent::RightClick, shell->skin().list("channellist"), 0});
+    EXPECT_EQ(shown, (QStringList{"(" + qtText(shell->skinHost().text("MenuEnterChannel")) + ")",
+                                  qtText(shell->skinHost().text("MenuNewChannel"))}));
     EXPECT_TRUE(menuGone);
     EXPECT_FALSE(shell->loop().dialogRunning());
 }
@@ -432,7 +432,7 @@ TEST_F(ShellTest, TheTooltipShowsTheHotTipInTheSkinsColour) {
     ASSERT_NE(colorRef, SkinSettings().tooltipColorRef) << "the demo skin sets its own";
     // Over the help button.
     SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
-    TooltipWindow& tip = shell->tooltip();
+    TooltipWindow& tip = shell->skinHost().tooltip();
     ASSERT_TRUE(tip.isVisible());
     EXPECT_EQ(tip.text(), "Help");
     // Black text on the skin's colour, inside the frame.
@@ -491,7 +491,8 @@ TEST_F(ShellTest, HelpThatCannotBeOpenedSaysSo) {
         QTest::qWait(50); // a failure's message box comes from the opener's end
         ASSERT_EQ(messages.texts.size(), c.told ? 1 : 0) << c.opener.toStdString();
         if (c.told) {
-            EXPECT_TRUE(messages.texts[0].startsWith(qtText(shell->text("HelpFailed")).left(20)))
+            EXPECT_TRUE(
+                messages.texts[0].startsWith(qtText(shell->skinHost().text("HelpFailed")).left(20)))
                 << messages.texts[0].toStdString();
         }
         server.reset();
@@ -508,12 +509,12 @@ TEST_F(ShellTest, TheTooltipHidesWhenADialogOrMessageOpens) {
         shell->loop().setWindowActive(true);
         SendMouse(shell->window(), QEvent::MouseMove, {100, 100}, Qt::NoButton);
         SendMouse(shell->window(), QEvent::MouseMove, {562, 8}, Qt::NoButton);
-        return shell->tooltip().isVisible();
+        return shell->skinHost().tooltip().isVisible();
     };
     bool tipDuringDialog = true;
     ASSERT_TRUE(hoverHelp());
     onWindow("110", [&](QWidget& dialog) {
-        tipDuringDialog = shell->tooltip().isVisible();
+        tipDuringDialog = shell->skinHost().tooltip().isVisible();
         static_cast<QDialog&>(dialog).reject();
     });
     shell->dispatcher().command("newchannel");
@@ -522,7 +523,7 @@ TEST_F(ShellTest, TheTooltipHidesWhenADialogOrMessageOpens) {
     ASSERT_TRUE(hoverHelp());
     bool tipDuringMessage = true;
     MessageCatcher messages;
-    messages.onShown = [&] { tipDuringMessage = shell->tooltip().isVisible(); };
+    messages.onShown = [&] { tipDuringMessage = shell->skinHost().tooltip().isVisible(); };
     shell->showMessage("MessageNoGame", "MessageTitle");
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_FALSE(tipDuringMessage);
@@ -559,7 +560,7 @@ TEST_F(ShellTest, TheReconnectQuestionWaitsUntilTheOpenDialogCloses) {
     poll->start(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell->loop().quitWithoutAsking(); }, 20000));
     poll->stop();
-    EXPECT_EQ(question, qtText(shell->text("DisconnectedText")));
+    EXPECT_EQ(question, qtText(shell->skinHost().text("DisconnectedText")));
 }
 
 } // namespace
