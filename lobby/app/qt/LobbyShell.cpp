@@ -5,9 +5,7 @@
 #include "app/dispatch/InputRules.h"
 #include "app/launch/GameLauncher.h"
 #include "app/launch/ProcessGameStarter.h"
-#include "app/qt/NewGameDialog.h"
 #include "app/qt/QtText.h"
-#include "app/qt/RoomDialogs.h"
 #include "app/qt/SessionWindow.h"
 #include "app/qt/SoundSink.h"
 #include "app/session/FillText.h"
@@ -28,112 +26,20 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QSettings>
 #include <QUrl>
-#include <QVBoxLayout>
-
-// The start-up dialog (106): it stays hidden while loading and shows
-// itself only when the connection failed, with "ConnectFailed" and OK to
-// try again. It runs its own loop, since a modal dialog cannot stay hidden.
-class LobbyShell::StartupDialog : public QDialog {
-public:
-    static constexpr int kFailed = 2;
-
-    explicit StartupDialog(LobbyShell& shell) : m_shell(shell) {
-        setObjectName(QStringLiteral("106"));
-        setWindowTitle(QString::fromLatin1(relay::kLobbyWindowName));
-        m_text = new QLabel(this);
-        m_text->setObjectName(QStringLiteral("106_1014"));
-        m_text->setAlignment(Qt::AlignCenter);
-        m_ok = new QPushButton(QStringLiteral("OK"), this);
-        m_ok->setObjectName(QStringLiteral("106_1"));
-        m_ok->setEnabled(false);
-        auto* layout = new QVBoxLayout(this);
-        layout->addWidget(m_text);
-        layout->addWidget(m_ok);
-        connect(m_ok, &QPushButton::clicked, this, [this] {
-            hide();
-            QTimer::singleShot(0, this, [this] { login(); });
-        });
-        stage("LoadConfig");
-    }
-
-    int run() {
-        QTimer::singleShot(100, this, [this] { firstTick(); });
-        return m_loop.exec();
-    }
-
-    void done(int result) override {
-        QDialog::done(result);
-        m_loop.exit(result);
-    }
-
-    void stage(const char* key) {
-        m_shell.m_stages.push_back(key);
-        m_text->setText(qtText(m_shell.m_config.getText(key)));
-    }
-
-private:
-    void firstTick() {
-        if (!m_shell.initialise(*this)) {
-            done(kFailed);
-            return;
-        }
-        login();
-    }
-
-    void login() {
-        // A refused login comes back to the dialog with the server's reason,
-        // so the player can change the name or the server.
-        std::string refusal;
-        LoginOutcome outcome = LoginOutcome::Refused;
-        while (outcome == LoginOutcome::Refused) {
-            LoginDialog login(m_shell.m_dialogContext, m_shell.m_defaultServer, m_shell.m_login,
-                              this);
-            if (!refusal.empty())
-                login.showRefusal(refusal);
-            if (login.exec() != QDialog::Accepted) {
-                reject();
-                return;
-            }
-            m_shell.m_login = login.choice();
-            outcome = m_shell.connectLogin(refusal);
-        }
-        if (outcome == LoginOutcome::LoggedIn) {
-            accept();
-            return;
-        }
-        stage("ConnectFailed");
-        m_ok->setEnabled(true);
-        show();
-        centreOnScreen(this);
-    }
-
-    LobbyShell& m_shell;
-    QEventLoop m_loop;
-    QLabel* m_text;
-    QPushButton* m_ok;
-};
 
 LobbyShell::LobbyShell(Setup setup)
     : m_dataDir(std::move(setup.dataDir)), m_defaultServer(std::move(setup.defaultServer)),
-      m_registry(std::move(setup.registry)), m_starter(std::move(setup.starter)),
-      m_config(m_dataDir), m_window(std::make_unique<LobbyMainWindow>(*this)),
+      m_starter(std::move(setup.starter)), m_config(m_dataDir),
+      m_window(std::make_unique<LobbyMainWindow>(*this)),
       m_skinHost(*m_window, m_config,
                  setup.sound ? std::move(setup.sound) : std::make_unique<QtSoundSink>(),
                  [this](const ElementEvent& event) { m_dispatcher->dispatch(event); }),
       m_skin(m_skinHost), m_connectLimitMs(setup.connectLimitMs),
       m_helpOpener(std::move(setup.helpOpener)) {
-    if (!m_registry)
-        m_registry = [] { return std::make_unique<WineGameRegistry>(); };
-    m_dialogContext.text = [this](const std::string& key) { return m_config.getText(key); };
-    m_dialogContext.font = QApplication::font();
-
     m_window->setObjectName(QStringLiteral("morvex"));
     m_window->setWindowTitle(QString::fromLatin1(relay::kLobbyWindowName));
     QIcon icon(QStringLiteral(":/morvex/morvex-48.png"));
@@ -170,6 +76,11 @@ LobbyShell::LobbyShell(Setup setup)
     m_sessionHost = std::make_unique<LobbySessionHost>(*m_session, m_config, *m_launcher);
     m_loop = std::make_unique<ShellLoop>(*m_sessionHost, *this);
     m_dispatcher = std::make_unique<Dispatcher>(*m_sessionHost, *this);
+    m_dialogs = std::make_unique<ShellDialogs>(
+        ShellDialogs::Parts{*m_window, *m_loop, m_skinHost, *m_sessionHost, *m_dispatcher, m_config,
+                            m_login},
+        setup.registry ? std::move(setup.registry)
+                       : [] { return std::make_unique<WineGameRegistry>(); });
 
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(static_cast<int>(ShellLoop::kStepMs));
@@ -184,7 +95,9 @@ LobbyShell::~LobbyShell() {
 
 LobbyShell::StartResult LobbyShell::startUp() {
     DeleteLogFile();
-    StartupDialog dialog(*this);
+    StartupDialog dialog(m_dialogs->context(), m_defaultServer, m_login, m_stages,
+                         {[this](StartupDialog& shown) { return initialise(shown); },
+                          [this](std::string& refusal) { return connectLogin(refusal); }});
     const int result = dialog.run();
     if (result == QDialog::Accepted)
         return StartResult::LoggedIn;
@@ -214,7 +127,7 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
         QFont font(qtText(settings.dialogFont));
         if (settings.dialogFontSize > 0)
             font.setPixelSize(settings.dialogFontSize);
-        m_dialogContext.font = font;
+        m_dialogs->context().font = font;
     }
     dialog.stage("InitConnect");
     PrepareSharedTokenizer(m_tokenizer);
@@ -226,7 +139,7 @@ bool LobbyShell::initialise(StartupDialog& dialog) {
     return true;
 }
 
-LobbyShell::LoginOutcome LobbyShell::connectLogin(std::string& refusal) {
+LoginOutcome LobbyShell::connectLogin(std::string& refusal) {
     if (m_session->IsConnected())
         return LoginOutcome::LoggedIn;
     m_session->SetIdentity(m_login.userName.c_str(), 0);
@@ -240,7 +153,7 @@ LobbyShell::LoginOutcome LobbyShell::connectLogin(std::string& refusal) {
 // A connection is not yet a login: the server may still refuse the name or
 // turn the player away (a full server) with a message and close. Only when
 // it announces the own client is the player in.
-LobbyShell::LoginOutcome LobbyShell::awaitLogin(std::string& refusal) {
+LoginOutcome LobbyShell::awaitLogin(std::string& refusal) {
     m_loginPending = true;
     m_loginMessages.clear();
     QEventLoop wait;
@@ -342,7 +255,7 @@ bool LobbyShell::reconnect() {
     LoginOutcome outcome = connectLogin(refusal);
     while (outcome == LoginOutcome::Refused) {
         m_skinHost.hideTooltip();
-        LoginDialog login(m_dialogContext, m_defaultServer, m_login, m_window.get());
+        LoginDialog login(m_dialogs->context(), m_defaultServer, m_login, m_window.get());
         login.showRefusal(refusal);
         if (login.exec() != QDialog::Accepted) {
             m_loop->forceClose();
@@ -355,95 +268,16 @@ bool LobbyShell::reconnect() {
     return outcome == LoginOutcome::LoggedIn;
 }
 
-bool LobbyShell::runDialog(QDialog& dialog) {
-    if (m_loop->dialogRunning())
-        return false;
-    m_loop->setDialogRunning(true);
-    m_skinHost.hideTooltip();
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    m_loop->setDialogRunning(false);
-    return accepted;
-}
-
 void LobbyShell::openDialog(DialogId dialog, int parameter) {
-    if (m_loop->dialogRunning())
-        return;
-    switch (dialog) {
-    case DialogId::NewGame:
-        newGameDialog();
-        break;
-    case DialogId::NewChannel:
-        newChannelDialog();
-        break;
-    case DialogId::Password:
-        passwordDialog(parameter);
-        break;
-    case DialogId::PrivateMessage:
-        privateMessageDialog(parameter);
-        break;
-    case DialogId::Preferences:
-        preferencesDialog();
-        break;
-    }
-}
-
-void LobbyShell::newGameDialog() {
-    NewGameDialog dialog(m_dialogContext, m_sessionHost->playableGames(), m_login.userName,
-                         m_window.get());
-    if (runDialog(dialog))
-        m_sessionHost->hostGame(dialog.choice());
-}
-
-void LobbyShell::newChannelDialog() {
-    NewChannelDialog dialog(m_dialogContext, m_login.userName, m_window.get());
-    if (runDialog(dialog))
-        m_sessionHost->createChannel(dialog.name(), dialog.password());
-}
-
-void LobbyShell::passwordDialog(int room) {
-    PasswordDialog dialog(
-        m_dialogContext, [this, room] { return m_sessionHost->room(room).has_value(); },
-        m_window.get());
-    if (runDialog(dialog))
-        m_dispatcher->enterWithPassword(room, dialog.password());
-}
-
-void LobbyShell::privateMessageDialog(int number) {
-    const std::optional<ClientFacts> to = m_sessionHost->client(number);
-    if (!to)
-        return;
-    PrivateMessageDialog dialog(m_dialogContext, to->name, m_window.get());
-    if (runDialog(dialog))
-        m_sessionHost->sendPrivateMessage(number, dialog.message());
-}
-
-void LobbyShell::preferencesDialog() {
-    PreferencesDialog dialog(m_dialogContext, m_config, m_registry, m_window.get());
-    runDialog(dialog);
-}
-
-void LobbyShell::showBox(const std::string& text, const std::string& title) {
-    const bool nested = m_loop->dialogRunning();
-    m_loop->setDialogRunning(true);
-    m_skinHost.hideTooltip();
-    QMessageBox box(QMessageBox::NoIcon, qtText(title), qtText(text), QMessageBox::Ok,
-                    m_window->isVisible() ? m_window.get() : nullptr);
-    box.setFont(m_dialogContext.font);
-    box.exec();
-    m_loop->setDialogRunning(nested);
+    m_dialogs->open(dialog, parameter);
 }
 
 void LobbyShell::showMessage(const std::string& textKey, const std::string& titleKey) {
-    showBox(m_config.getText(textKey), m_config.getText(titleKey));
+    m_dialogs->showMessage(textKey, titleKey);
 }
 
 bool LobbyShell::askYesNo(const std::string& textKey, const std::string& titleKey) {
-    m_skinHost.hideTooltip();
-    QMessageBox box(QMessageBox::Question, qtText(m_config.getText(titleKey)),
-                    qtText(m_config.getText(textKey)), QMessageBox::Yes | QMessageBox::No,
-                    m_window->isVisible() ? m_window.get() : nullptr);
-    box.setFont(m_dialogContext.font);
-    return box.exec() == QMessageBox::Yes;
+    return m_dialogs->askYesNo(textKey, titleKey);
 }
 
 int LobbyShell::popupMenu(const MenuModel& model) {
@@ -487,8 +321,8 @@ void LobbyShell::openHelp() {
     auto* opener = new QProcess(this);
     const auto failed = [this, opener, address] {
         opener->deleteLater();
-        showBox(FillText(m_config.getText("HelpFailed"), {ansiText(address)}),
-                m_config.getText("MessageTitle"));
+        m_dialogs->showBox(FillText(m_config.getText("HelpFailed"), {ansiText(address)}),
+                           m_config.getText("MessageTitle"));
     };
     connect(opener, &QProcess::errorOccurred, this, [opener, failed](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

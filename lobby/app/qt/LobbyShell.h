@@ -6,13 +6,14 @@
 #include "app/dispatch/ShellLoop.h"
 #include "app/launch/GameStarter.h"
 #include "app/qt/DBusNoticeSender.h"
-#include "app/qt/DialogKit.h"
 #include "app/qt/LobbyMainWindow.h"
 #include "app/qt/LoginDialog.h"
 #include "app/qt/PreferencesDialog.h"
 #include "app/qt/QtSocketWatcher.h"
+#include "app/qt/ShellDialogs.h"
 #include "app/qt/ShellSkinHost.h"
 #include "app/qt/SoundSink.h"
+#include "app/qt/StartupDialog.h"
 #include "app/sessionhost/LobbySessionHost.h"
 #include "gfx/CNUVWinGPage.h"
 #include "net/ClientSocket.h"
@@ -30,12 +31,11 @@ class GameLauncher;
 class LobbySession;
 class SessionWindow;
 
-// The program around the lobby window: start-up with its stages and the
-// login, the skinned main window and its fixed-step timer, the dispatcher,
-// the dialogs and shut-down. It is the dispatcher's host's window half
-// (the skin's host is ShellSkinHost), and gives the session its window; the rules
-// themselves live in the cores it wires together (the session's half in
-// LobbySessionHost).
+// The program around the lobby window, as wiring: start-up with its stages
+// and the login, the main window and its fixed-step timer, shut-down, and
+// the main window's events. It serves the window's half of the dispatcher's
+// host; the skin's host is ShellSkinHost, the dialogs are ShellDialogs, the
+// session's half is LobbySessionHost, and the rules live in the cores.
 class LobbyShell : public QObject, public ShellHost, public MainWindowEvents {
 public:
     struct Setup {
@@ -72,6 +72,7 @@ public:
     ShellLoop& loop() { return *m_loop; }
     Dispatcher& dispatcher() { return *m_dispatcher; }
     ShellSkinHost& skinHost() { return m_skinHost; }
+    ShellDialogs& dialogs() { return *m_dialogs; }
     const LoginChoice& login() const { return m_login; }
     // One fixed step and, when a step ran, the draw.
     void timerStep();
@@ -83,8 +84,6 @@ public:
     void gameEnded();
     // A game was launched or has ended: no fixed steps while one runs.
     void gameModeChanged(bool on);
-    // A message box with an OK button; logic steps pause while it is open.
-    void showBox(const std::string& text, const std::string& title);
     // A line the server sent without a sender: while a login waits, the
     // reason of a refusal.
     void serverLine(const std::string& text);
@@ -113,12 +112,6 @@ public:
     bool closeRequested() override;
 
 private:
-    class StartupDialog;
-
-    // How a login went: the server took it, refused it with a message
-    // (a name in use, a full server), or no session came about.
-    enum class LoginOutcome { LoggedIn, Refused, Failed };
-
     bool initialise(StartupDialog& dialog);
     // Minimised for certain: drawing would not be seen.
     bool surelyMinimized() const;
@@ -127,17 +120,9 @@ private:
     // server's message of a refusal.
     LoginOutcome connectLogin(std::string& refusal);
     LoginOutcome awaitLogin(std::string& refusal);
-    // Runs a dialog of the main window: none while another runs.
-    bool runDialog(QDialog& dialog);
-    void newGameDialog();
-    void newChannelDialog();
-    void passwordDialog(int room);
-    void privateMessageDialog(int client);
-    void preferencesDialog();
 
     std::filesystem::path m_dataDir;
     ServerAddress m_defaultServer;
-    RegistryFactory m_registry;
 
     QtSocketWatcher m_watcher;
     // After the watcher: the listener is registered with it, and the starter
@@ -146,7 +131,6 @@ private:
     std::unique_ptr<GameStarter> m_starter;
     LobbyConfig m_config;
     Tokenizer m_tokenizer;
-    DialogContext m_dialogContext;
     std::unique_ptr<LobbyMainWindow> m_window;
     // Over the window, before the skin it serves.
     ShellSkinHost m_skinHost;
@@ -162,6 +146,7 @@ private:
     std::unique_ptr<LobbySessionHost> m_sessionHost;
     std::unique_ptr<ShellLoop> m_loop;
     std::unique_ptr<Dispatcher> m_dispatcher;
+    std::unique_ptr<ShellDialogs> m_dialogs;
     QTimer m_timer;
     LoginChoice m_login;
     int m_connectLimitMs;

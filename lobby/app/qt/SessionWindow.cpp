@@ -127,7 +127,7 @@ void SessionWindow::gameModeChanged(bool on) {
 }
 
 void SessionWindow::messageBox(const std::string& text, const std::string& title) {
-    m_shell.showBox(text, title);
+    m_shell.dialogs().showBox(text, title);
 }
 
 void SessionWindow::requestClose() {
