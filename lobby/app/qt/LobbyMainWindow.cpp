@@ -11,10 +11,20 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
+
+namespace {
+
+QRegion ToRegion(std::span<const PageRect> rects) {
+    QRegion region;
+    for (const PageRect& rect : rects)
+        region += QRect(rect.left, rect.top, rect.width(), rect.height());
+    return region;
+}
+
+} // namespace
 
 // No maximise flag and, from the skin, a fixed size (minimum = maximum):
 // window managers that honour the size hints offer no maximise. Openbox
@@ -54,25 +64,25 @@ void LobbyMainWindow::matchPage() {
 void LobbyMainWindow::paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) {
     if (&page != m_page)
         setPage(&page);
+    // Painted at once, on the step that drew the page: a posted update would
+    // wake the event loop once more for every step that changed something.
     // While paints convert straight into the backing store, the copy is not
     // kept: it would only be converted once more and copied again.
     if (m_direct) {
-        for (const PageRect& rect : changed)
-            update(QRect(rect.left, rect.top, rect.width(), rect.height()));
+        repaint(ToRegion(changed));
         return;
     }
     if (m_shown.isNull() || m_shown.size() != QSize(page.GetWidth(), page.GetHeight())) {
         matchPage();
-        update();
+        repaint();
         return;
     }
     // Converted here, on the step that drew them, rather than by the paint
     // engine over the whole page on every paint.
-    for (const PageRect& rect : changed) {
+    for (const PageRect& rect : changed)
         ConvertPageRect(page, rect, m_shown.bits(),
                         static_cast<std::size_t>(m_shown.bytesPerLine()));
-        update(QRect(rect.left, rect.top, rect.width(), rect.height()));
-    }
+    repaint(ToRegion(changed));
 }
 
 QImage* LobbyMainWindow::pixelTarget(QPaintDevice* device) const {
@@ -91,21 +101,29 @@ QImage* LobbyMainWindow::pixelTarget(QPaintDevice* device) const {
     return image;
 }
 
+QImage* LobbyMainWindow::directTarget() const {
+    // The device the widget stack sends this paint to: the backing store's
+    // image, or a grab's pixmap. Not through a painter: setting one up costs
+    // more than converting a small rectangle.
+    QPoint offset;
+    QPaintDevice* device = redirected(&offset);
+    if (sharedPainter() || !offset.isNull())
+        return nullptr;
+    return pixelTarget(device);
+}
+
 void LobbyMainWindow::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
     // On the backing store at one device pixel per page pixel the changed
     // rectangles go from the page straight into the store's image: one pass
     // over their pixels instead of a conversion and a copy. A grab, a dense
     // screen or another kind of store takes the copy below.
-    if (painter.deviceTransform().isIdentity()) {
-        if (QImage* target = pixelTarget(painter.paintEngine()->paintDevice())) {
-            m_direct = true;
-            m_shown = QImage();
-            for (const QRect& rect : event->region())
-                ConvertPageRect(*m_page, {rect.left(), rect.top(), rect.right(), rect.bottom()},
-                                target->bits(), static_cast<std::size_t>(target->bytesPerLine()));
-            return;
-        }
+    if (QImage* target = directTarget()) {
+        m_direct = true;
+        m_shown = QImage();
+        for (const QRect& rect : event->region())
+            ConvertPageRect(*m_page, {rect.left(), rect.top(), rect.right(), rect.bottom()},
+                            target->bits(), static_cast<std::size_t>(target->bytesPerLine()));
+        return;
     }
     m_direct = false;
     matchPage();
@@ -114,6 +132,7 @@ void LobbyMainWindow::paintEvent(QPaintEvent* event) {
     // The application rounds the device pixel ratio down to a whole number,
     // so drawing at the logical size enlarges by that factor; without
     // smoothing the pixels stay crisp. Only the parts asked for are drawn.
+    QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (const QRect& rect : event->region())
         painter.drawImage(rect, m_shown, rect);

@@ -64,6 +64,8 @@ private:
     // unshared 32-bit image at one device pixel per page pixel, at least
     // the page's size.
     QImage* pixelTarget(QPaintDevice* device) const;
+    // The image this paint may convert into, if any (see pixelTarget).
+    QImage* directTarget() const;
 
     MainWindowEvents& m_events;
     const CNUVWinGPage* m_page = nullptr;
