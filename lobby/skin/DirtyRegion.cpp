@@ -2,15 +2,20 @@
 
 namespace {
 
-// Touching rectangles merge as well: one rectangle draws and presents
-// cheaper than two that share an edge.
-bool touches(const PageRect& a, const PageRect& b) {
-    return a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 &&
-           b.top <= a.bottom + 1;
-}
-
 long long waste(const PageRect& a, const PageRect& b) {
     return a.united(b).area() - a.area() - b.area();
+}
+
+// Overlapping rectangles merge, and touching ones that make a rectangle
+// together: one rectangle draws and presents cheaper than two that share an
+// edge. Touching ones of other widths stay apart (an animation's bands of
+// change), or their union would draw what did not change.
+bool mergesWith(const PageRect& a, const PageRect& b) {
+    if (a.intersects(b))
+        return true;
+    const bool touching = a.left <= b.right + 1 && b.left <= a.right + 1 && a.top <= b.bottom + 1 &&
+                          b.top <= a.bottom + 1;
+    return touching && waste(a, b) == 0;
 }
 
 } // namespace
@@ -23,7 +28,7 @@ void DirtyRegion::add(const PageRect& rect) {
     for (bool merged = true; merged;) {
         merged = false;
         for (std::size_t i = 0; i < m_rects.size(); ++i)
-            if (touches(m_rects[i], grown)) {
+            if (mergesWith(m_rects[i], grown)) {
                 grown = grown.united(m_rects[i]);
                 m_rects.erase(m_rects.begin() + static_cast<std::ptrdiff_t>(i));
                 merged = true;

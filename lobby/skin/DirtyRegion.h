@@ -5,7 +5,8 @@
 #include <vector>
 
 // The parts of the window that changed since the last draw, as a few
-// rectangles. Rectangles that overlap or touch merge; beyond a handful the
+// rectangles. Rectangles that overlap merge, and touching ones that form a
+// rectangle together; beyond a handful the
 // two whose union wastes least merge too, so drawing and presenting never
 // walk a long list.
 class DirtyRegion {

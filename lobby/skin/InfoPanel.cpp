@@ -2,6 +2,7 @@
 
 #include "gfx/CNUVImage.h"
 #include "gfx/CNUVWinGPage.h"
+#include "gfx/PictureChanges.h"
 #include "skin/PageClip.h"
 #include "skin/ScrollBar.h"
 #include "skin/SkinContext.h"
@@ -20,7 +21,7 @@ void InfoPanel::setFont(const FontDesc& desc) {
 }
 
 void InfoPanel::addFrame(std::unique_ptr<CNUVImage> picture, int durationMs) {
-    m_frames.push_back({std::move(picture), durationMs});
+    m_frames.push_back({std::move(picture), durationMs, -1, {}});
 }
 
 void InfoPanel::advance(std::uint32_t now) {
@@ -32,14 +33,33 @@ void InfoPanel::advance(std::uint32_t now) {
         return;
     }
     if (now - m_frameStart >= static_cast<std::uint32_t>(std::max(m_frames[m_frame].duration, 0))) {
-        // Only the frame's own rectangle changes, and only while it shows.
-        if (m_text.empty())
-            context().invalidate(frameRect(m_frame));
+        const int shown = m_frame;
         m_frame = (m_frame + 1) % static_cast<int>(m_frames.size());
         m_frameStart = now;
+        // Only the animation changes, and only while it shows.
         if (m_text.empty())
-            context().invalidate(frameRect(m_frame));
+            invalidateFrameChange(shown);
     }
+}
+
+void InfoPanel::invalidateFrameChange(int shown) {
+    const PageRect before = frameRect(shown), after = frameRect(m_frame);
+    Frame& next = m_frames[m_frame];
+    const CNUVImage* old = m_frames[shown].picture.get();
+    if (!old || !next.picture) {
+        context().invalidate(before);
+        context().invalidate(after);
+        return;
+    }
+    // Consecutive frames mostly differ in a part of the picture: only that
+    // is drawn and presented again. Worked out once per pair of frames.
+    if (next.changesFrom != shown) {
+        next.changes = PictureChanges(*old, *next.picture);
+        next.changesFrom = shown;
+    }
+    for (const PageRect& r : next.changes)
+        context().invalidate(
+            {after.left + r.left, after.top + r.top, after.left + r.right, after.top + r.bottom});
 }
 
 PageRect InfoPanel::frameRect(int frame) const {

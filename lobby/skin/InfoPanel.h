@@ -48,7 +48,13 @@ private:
     struct Frame {
         std::unique_ptr<CNUVImage> picture;
         int duration = kDefaultFrameMs;
+        // Where this frame differs from frame `changesFrom` shown before it,
+        // in picture coordinates (PictureChanges); -1 while not worked out.
+        int changesFrom = -1;
+        std::vector<PageRect> changes;
     };
+    // Dirties what changes from frame `shown` to the current one.
+    void invalidateFrameChange(int shown);
     int segmentWidth(const InfoSegment& segment);
     void drawSegment(const InfoSegment& segment, int x, int y);
     void paintLine(const InfoLine& line, int y);

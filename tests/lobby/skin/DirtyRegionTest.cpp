@@ -7,7 +7,7 @@ namespace {
 
 using Rects = std::vector<PageRect>;
 
-TEST(DirtyRegionTest, OverlappingAndTouchingRectanglesMergeOthersStayApart) {
+TEST(DirtyRegionTest, OverlappingRectanglesAndTouchingOnesThatFormOneMergeOthersStayApart) {
     struct Case {
         const char* what;
         Rects added;
@@ -16,6 +16,10 @@ TEST(DirtyRegionTest, OverlappingAndTouchingRectanglesMergeOthersStayApart) {
         {"apart", {{0, 0, 9, 9}, {20, 0, 29, 9}}, {{0, 0, 9, 9}, {20, 0, 29, 9}}},
         {"overlapping", {{0, 0, 9, 9}, {5, 5, 14, 14}}, {{0, 0, 14, 14}}},
         {"sharing an edge", {{0, 0, 9, 9}, {10, 0, 19, 9}}, {{0, 0, 19, 9}}},
+        // Merged, they would draw what did not change.
+        {"touching, of other widths",
+         {{0, 0, 9, 9}, {0, 10, 19, 19}},
+         {{0, 0, 9, 9}, {0, 10, 19, 19}}},
         {"inside another", {{0, 0, 9, 9}, {2, 2, 3, 3}}, {{0, 0, 9, 9}}},
         // The merged rectangle reaches a third one the second did not.
         {"chained", {{0, 0, 9, 9}, {30, 0, 39, 9}, {10, 0, 29, 9}}, {{0, 0, 39, 9}}},

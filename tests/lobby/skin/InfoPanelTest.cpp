@@ -113,4 +113,53 @@ TEST_F(InfoPanelTest, TextReplacesTheAnimationAndNeedsTheBarOnlyWhenLong) {
     EXPECT_EQ(at(24, 0), 0x7C00u);
 }
 
+// Two frames that differ in a small block: a step to the next frame draws
+// and presents that block, not the whole picture, and shows the frame as a
+// full draw would.
+TEST_F(InfoPanelTest, AFrameRedrawsOnlyWhereItDiffersFromTheOneBefore) {
+    constexpr int kWidth = 64, kHeight = 48;
+    // 8-bit pictures with a grey palette, made 15-bit when loaded.
+    auto write = [&](const char* name, bool block) {
+        const int stride = (kWidth + 3) & ~3;
+        std::vector<std::uint8_t> bytes = bmpFile(kWidth, kHeight, 8, 1024);
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 3; ++c)
+                bytes[54 + std::size_t(i) * 4 + std::size_t(c)] = std::uint8_t(i);
+        for (int y = 0; y < kHeight; ++y) // bottom-up
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inBlock = block && x >= 10 && x <= 13 && y >= 40 && y <= 42;
+                bytes[54 + 1024 + std::size_t(kHeight - 1 - y) * stride + std::size_t(x)] =
+                    inBlock ? 0xFF : std::uint8_t(x * 3 + y);
+            }
+        testsupport::WriteBytes(skinFolder() / name, bytes);
+    };
+    write("plain.bmp", false);
+    write("block.bmp", true);
+    ASSERT_TRUE(load(R"(
+Animation { id = "gameinfo" x = 40 y = 20 width = 216 height = 36
+    image = "plain.bmp;block.bmp" speed = "100;100" }
+)"));
+    InfoPanel* info = skin.infoPanel("gameinfo");
+    ASSERT_NE(info, nullptr);
+    host.now = 1000;
+    move(500, 400);
+    skin.drawAll(page);
+    const PageRect block{24 + 10, 20 + 40, 24 + 13, 20 + 42};
+    for (int frame : {1, 0}) {
+        host.now += 100;
+        move(500, 400);
+        ASSERT_EQ(info->currentFrame(), frame);
+        EXPECT_EQ(skin.drawChanged(page), std::vector<PageRect>{block}) << frame;
+        std::vector<std::uint32_t> drawn;
+        for (int y = block.top - 1; y <= block.bottom + 1; ++y)
+            for (int x = block.left - 1; x <= block.right + 1; ++x)
+                drawn.push_back(at(x, y));
+        skin.drawAll(page);
+        auto next = drawn.begin();
+        for (int y = block.top - 1; y <= block.bottom + 1; ++y)
+            for (int x = block.left - 1; x <= block.right + 1; ++x)
+                ASSERT_EQ(*next++, at(x, y)) << frame << ": " << x << "," << y;
+    }
+}
+
 } // namespace
