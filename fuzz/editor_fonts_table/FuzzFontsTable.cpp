@@ -1,6 +1,7 @@
 // The font table read through the profile reader and loaded by the six
 // fonts, on any file text, with our graphics library making the fonts.
 #include "CNYXFont.h"
+#include "MemoryFile.h"
 #include "NYX2DProfileLoader.h"
 #include "NyxBinding.h"
 
@@ -10,7 +11,6 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 // fontconfig keeps its configuration for the life of the process. The
 // libraries stay mapped until the leak check at exit, so its reports name
@@ -30,24 +30,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    char path[] = "/tmp/fuzz-fonts-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0)
+    const MemoryFile input(data, size);
+    if (input.Path().empty())
         return 0;
-    bool written = write(fd, data, size) == static_cast<ssize_t>(size);
-    close(fd);
     // The reader keeps every file it has read for the life of the process,
-    // and each input is a file of a new name: a fresh reader per input keeps
-    // the memory flat.
+    // and the next input may come under the same name: a fresh reader per
+    // input keeps the memory flat and reads each input anew.
     ProfileLoader() = NYX2DProfileLoader{};
-    if (written) {
-        for (int i = 0; i < kEditorFontCount; ++i) {
-            CNYXFont font;
-            font.LoadFromINI(path, i);
-            if (font.SpaceWidth() > 50 || (font.IsLoaded() && !font.Face()))
-                __builtin_trap();
-        }
+    for (int i = 0; i < kEditorFontCount; ++i) {
+        CNYXFont font;
+        font.LoadFromINI(input.Path().c_str(), i);
+        if (font.SpaceWidth() > 50 || (font.IsLoaded() && !font.Face()))
+            __builtin_trap();
     }
-    unlink(path);
     return 0;
 }

@@ -2,45 +2,46 @@
 // from a ZIP archive made current.
 #include "Archiver.h"
 #include "CurrentArchive.h"
+#include "MemoryFile.h"
 #include "NYX2DProfileLoader.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <zip.h>
 
 namespace {
 
-std::filesystem::path g_dir;
-
-void RemoveDir() {
-    std::error_code error;
-    std::filesystem::remove_all(g_dir, error);
-}
-
-bool WriteFile(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out)
-        return false;
-    bool ok = std::fwrite(data, 1, size, out) == size;
-    return std::fclose(out) == 0 && ok;
-}
-
-bool WriteZip(const std::filesystem::path& file, const std::uint8_t* data, std::size_t size) {
-    int error = 0;
-    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!zip)
-        return false;
-    zip_source_t* source = zip_source_buffer(zip, data, size, 0);
-    if (!source || zip_file_add(zip, "Scripts/Fuzz.INI", source, 0) < 0) {
-        zip_source_free(source);
-        zip_discard(zip);
-        return false;
+// A ZIP archive holding `data` as its one script, built in memory; empty
+// when libzip refuses.
+std::string ZipBytes(const std::uint8_t* data, std::size_t size) {
+    zip_source_t* archive = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+    zip_t* zip = archive ? zip_open_from_source(archive, ZIP_TRUNCATE, nullptr) : nullptr;
+    if (!zip) {
+        zip_source_free(archive);
+        return {};
     }
-    return zip_close(zip) == 0;
+    zip_source_keep(archive); // zip_close would free it with the archive
+    zip_source_t* entry = zip_source_buffer(zip, data, size, 0);
+    if (!entry || zip_file_add(zip, "Scripts/Fuzz.INI", entry, 0) < 0 || zip_close(zip) != 0) {
+        zip_source_free(entry);
+        zip_discard(zip);
+        zip_source_free(archive);
+        return {};
+    }
+    std::string bytes;
+    zip_stat_t stat;
+    if (zip_source_stat(archive, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+        zip_source_open(archive) == 0) {
+        bytes.resize(stat.size);
+        if (zip_source_read(archive, bytes.data(), stat.size) !=
+            static_cast<zip_int64_t>(stat.size))
+            bytes.clear();
+        zip_source_close(archive);
+    }
+    zip_source_free(archive);
+    return bytes;
 }
 
 void Check(bool condition) {
@@ -63,25 +64,15 @@ void Exercise(NYX2DProfileLoader& reader, const char* file) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/fuzz_editor_profile.XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    g_dir = pattern;
-    std::atexit(RemoveDir);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path disk = g_dir / "fuzz.ini";
-    if (WriteFile(disk, data, size)) {
+    if (const MemoryFile disk(data, size); !disk.Path().empty()) {
         NYX2DProfileLoader reader;
-        Exercise(reader, disk.c_str());
+        Exercise(reader, disk.Path().c_str());
     }
-    const std::filesystem::path archive = g_dir / "fuzz.cpr";
-    if (WriteZip(archive, data, size)) {
+    const std::string zip = ZipBytes(data, size);
+    if (const MemoryFile archive(zip.data(), zip.size()); !zip.empty() && !archive.Path().empty()) {
         ArcContainer container = arc_CreateContainerEx("nyx2d", 1);
-        Check(arc_AppendArchive(container, archive.c_str()) == 1);
+        Check(arc_AppendArchive(container, archive.Path().c_str()) == 1);
         ArcContainer previous = SetCurrentArchive(container);
         NYX2DProfileLoader reader;
         Exercise(reader, "./scripts/fuzz.ini"); // relative, not on disk

@@ -60,7 +60,7 @@ void Drain(int fd) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Lines go nowhere (an unopenable log loses them); received files are
     // stored in the current folder, which is one of our own.
-    SetLogDirectory("/nonexistent/fuzz_lobby_getit");
+    SetLogDirectory("/dev/null/fuzz_lobby_getit");
     g_folder.Prepare(argc, argv, "fuzz_lobby_getit");
     return 0;
 }

@@ -114,7 +114,7 @@ ScratchFolder g_folder;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    SetLogDirectory("/nonexistent/fuzz_lobby_hugedata");
+    SetLogDirectory("/dev/null/fuzz_lobby_hugedata");
     g_folder.Prepare(argc, argv, "fuzz_lobby_hugedata");
     return 0;
 }

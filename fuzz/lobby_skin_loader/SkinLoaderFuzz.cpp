@@ -14,9 +14,10 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The log goes nowhere: a folder that cannot exist, as for the other
-    // targets (a real one grew by hundreds of megabytes in minutes).
-    SetLogDirectory("/nonexistent/fuzz_lobby_skin_loader");
+    // The log goes nowhere: a folder below a device cannot be created, as
+    // for the other targets (a real one grew by hundreds of megabytes in
+    // minutes).
+    SetLogDirectory("/dev/null/fuzz_lobby_skin_loader");
     QuietSkinHost host;
     host.tickStep = 37;
     CNUVWinGPage page;
