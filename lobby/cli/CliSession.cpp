@@ -311,8 +311,8 @@ bool CliSession::Execute(const std::string& verb, std::istringstream& in, std::s
         const std::string ansi = platform::LocaleToLobby(password);
         if (!Fits(ansi, limits::kMaxSelectPassword, (verb + ": the password is").c_str(), error))
             return false;
-        Send(CPacketGameSelect(own, static_cast<std::uint16_t>(a), verb == "wait" ? 1 : 0,
-                               ansi.c_str()));
+        Send(CPacketGameSelect(own, static_cast<std::uint16_t>(a),
+                               verb == "wait" ? kSelectWaitingList : 0, ansi.c_str()));
     } else if (verb == "game") {
         if (!ReadNumber(in, 255, a) || a == 0 || !ReadNumber(in, limits::kLastClientNumber, b))
             return Fail(error, "usage: game TYPE MAX [-p PASSWORD] NAME (TYPE 1-255, MAX 0-" +

@@ -98,7 +98,7 @@ void MatchClientSocket::AddClientToMatchRoom(std::uint16_t number, std::uint16_t
         return;
     }
     if (room->GetMaxPlayers() != 0 && room->GetPlayerCount() >= room->GetMaxPlayers() &&
-        !(joinFlags & 0x1)) {
+        !(joinFlags & kSelectWaitingList)) {
         LogLine("Fehler: MatchClientSocket.AddClientToMatchRoom Room:%u is full (%u).", game,
                 room->GetMaxPlayers());
         return;

@@ -34,7 +34,7 @@ int MatchRoom::AddPlayer(Client* client, std::uint8_t joinFlags) {
     if (current == m_number)
         return 0;
     bool full = m_maxPlayers != 0 && m_playerCount >= m_maxPlayers;
-    if (!(joinFlags & 0x1) && !full) {
+    if (!(joinFlags & kSelectWaitingList) && !full) {
         m_players.push_back(client);
         ++client->m_roomEntries;
         ++m_playerCount;

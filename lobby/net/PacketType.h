@@ -42,6 +42,11 @@ enum ActionType : std::uint8_t {
     kActionGameInfoRequest = 255,
 };
 
+// Bit 0 of CPacketGameSelect's select flags: the waiting list instead of a
+// place among the players, the only way into a full room, and only into a
+// room that keeps one.
+inline constexpr std::uint8_t kSelectWaitingList = 0x1;
+
 // Reasons of CPacketDenied.
 enum DeniedReason : std::uint8_t {
     kDeniedStarted = 10,

@@ -63,7 +63,7 @@ public:
     const char* GetClassName() const override { return "CPacketStartGame"; }
 };
 
-// Both directions: a client enters a room (bit 0 of the flags asks for the
+// Both directions: a client enters a room (kSelectWaitingList asks for the
 // waiting list).
 class CPacketGameSelect : public CPacket {
 public:

@@ -157,7 +157,7 @@ void LobbyRules::IntroduceMembers(ServerClient& client, const ServerRoom& room) 
     for (std::uint16_t n : room.players)
         m_server.Send(client, CPacketGameSelect(n, room.number, 0, ""));
     for (std::uint16_t n : room.waiting)
-        m_server.Send(client, CPacketGameSelect(n, room.number, 1, ""));
+        m_server.Send(client, CPacketGameSelect(n, room.number, kSelectWaitingList, ""));
     // A client takes a count only from a member of the room.
     if (room.confirmed && !room.players.empty())
         m_server.Send(client,
@@ -295,7 +295,7 @@ void LobbyRules::HandleSelect(ServerClient& client, const CPacket& packet) {
         reason = kDeniedPassword;
     else if (room->started && !room->Has(room->host))
         reason = kDeniedStarted;
-    else if (room->IsFull() && !(packet.GetSelectFlags() & 1))
+    else if (room->IsFull() && !(packet.GetSelectFlags() & kSelectWaitingList))
         reason = kDeniedFull;
     if (reason) {
         m_log.ClientLine(client.number, m_server.Now(),
@@ -321,7 +321,8 @@ void LobbyRules::EnterRoom(ServerClient& client, ServerRoom& room, bool waiting)
     (waiting ? room.waiting : room.players).push_back(client.number);
     m_log.ClientLine(client.number, m_server.Now(), "client %u entered room %u%s", client.number,
                      room.number, waiting ? " (waiting list)" : "");
-    m_server.Broadcast(CPacketGameSelect(client.number, room.number, waiting ? 1 : 0, ""));
+    m_server.Broadcast(
+        CPacketGameSelect(client.number, room.number, waiting ? kSelectWaitingList : 0, ""));
     if (oldGame && oldGame != room.number)
         LeaveRoom(client.number, oldGame);
     if (room.IsChannel() && oldChannel && oldChannel != room.number)
