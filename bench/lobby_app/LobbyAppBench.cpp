@@ -112,7 +112,9 @@ protected:
     }
 };
 
-std::unique_ptr<LobbyShell> loggedIn(int& serial) {
+// A shell logged in with a name of its own, its main window shown; empty
+// after skipping the benchmark when the login failed.
+std::unique_ptr<LobbyShell> loggedIn(benchmark::State& state, int& serial) {
     LobbyShell::Setup setup;
     setup.dataDir = demoCopy();
     setup.defaultServer = {"127.0.0.1", server().port};
@@ -128,20 +130,35 @@ std::unique_ptr<LobbyShell> loggedIn(int& serial) {
             }
     });
     poll.start(1);
-    if (shell->startUp() != LobbyShell::StartResult::LoggedIn)
+    if (shell->startUp() != LobbyShell::StartResult::LoggedIn) {
+        state.SkipWithError("no login");
         return nullptr;
+    }
     shell->showMain();
     return shell;
 }
 
-// Shows the main window and waits for its first paint on the server.
-bool firstFrame(LobbyShell& shell, PaintCounter& counter) {
-    if (!QTest::qWaitForWindowExposed(&shell.window(), 5000))
-        return false;
-    if (!QTest::qWaitFor([&] { return counter.paints > 0; }, 5000))
-        return false;
+// A logged-in shell with its main window shown, exposed and painted once
+// (the server has the frame), and the window's paints counted from then.
+struct OpenWindow {
+    std::unique_ptr<LobbyShell> shell;
+    std::unique_ptr<PaintCounter> counter; // after the shell: goes first
+};
+
+// Empty after skipping the benchmark with the reason.
+OpenWindow openWindow(benchmark::State& state, int& serial) {
+    OpenWindow open{loggedIn(state, serial), nullptr};
+    if (!open.shell)
+        return {};
+    open.counter = std::make_unique<PaintCounter>(open.shell->window());
+    if (!QTest::qWaitForWindowExposed(&open.shell->window(), 5000) ||
+        !QTest::qWaitFor([&] { return open.counter->paints > 0; }, 5000)) {
+        state.SkipWithError("the window was never exposed and painted");
+        return {};
+    }
     benchsupport::SyncWithServer();
-    return true;
+    open.counter->paints = 0;
+    return open;
 }
 
 void fill(Skin& skin) {
@@ -203,16 +220,9 @@ enum class Change { Typing, Hover, AnimationFrame, Nothing };
 // changed, the window's paint (the posted update request), and the round
 // trip to the server.
 void runFixedStep(benchmark::State& state, int serial, Change change) {
-    auto shell = loggedIn(serial);
-    if (!shell) {
-        state.SkipWithError("no login");
+    auto [shell, counter] = openWindow(state, serial);
+    if (!shell)
         return;
-    }
-    PaintCounter counter(shell->window());
-    if (!firstFrame(*shell, counter)) {
-        state.SkipWithError("the window was never exposed and painted");
-        return;
-    }
     Skin& skin = shell->skin();
     fill(skin);
     shell->draw();
@@ -227,7 +237,7 @@ void runFixedStep(benchmark::State& state, int serial, Change change) {
     InfoPanel* info = skin.infoPanel("gameinfo");
     skin.showGameInfo("");
     std::uint32_t frameClock = 0;
-    counter.paints = 0;
+    counter->paints = 0;
     ServerCpu serverCpu;
     int i = 0;
     for (auto _ : state) {
@@ -246,7 +256,7 @@ void runFixedStep(benchmark::State& state, int serial, Change change) {
     }
     serverCpu.report(state);
     state.counters["paints"] =
-        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(counter->paints, benchmark::Counter::kAvgIterations);
     state.SetLabel(benchsupport::PresentPath());
 }
 
@@ -267,11 +277,9 @@ void BM_StepNothingChanged(benchmark::State& state) {
 // whole page by the paint engine, converting the 15-bit page each time.
 void BM_StepFullPageBefore(benchmark::State& state) {
     static int serial = 600;
-    auto shell = loggedIn(serial);
-    if (!shell) {
-        state.SkipWithError("no login");
+    auto shell = loggedIn(state, serial);
+    if (!shell)
         return;
-    }
     fill(shell->skin());
     shell->window().hide();
     FullPageWindow window(shell->page());
@@ -338,16 +346,9 @@ void measureIdle(benchmark::State& state, PaintCounter* counter) {
 // active (so the logic steps poll the mouse and the animation moves) and the
 // mouse away from every element.
 void runIdle(benchmark::State& state, int serial, bool animation) {
-    auto shell = loggedIn(serial);
-    if (!shell) {
-        state.SkipWithError("no login");
+    auto [shell, counter] = openWindow(state, serial);
+    if (!shell)
         return;
-    }
-    PaintCounter counter(shell->window());
-    if (!firstFrame(*shell, counter)) {
-        state.SkipWithError("the window was never exposed and painted");
-        return;
-    }
     fill(shell->skin());
     shell->loop().setWindowActive(true);
     // The server's welcome (entering the lobby room) clears the game
@@ -358,7 +359,7 @@ void runIdle(benchmark::State& state, int serial, bool animation) {
     // Each paint looks whether the animation moved on.
     InfoPanel* info = shell->skin().infoPanel("gameinfo");
     int frames = 0;
-    counter.onPaint = [&, last = info->currentFrame()]() mutable {
+    counter->onPaint = [&, last = info->currentFrame()]() mutable {
         if (info->currentFrame() != last) {
             last = info->currentFrame();
             ++frames;
@@ -366,7 +367,7 @@ void runIdle(benchmark::State& state, int serial, bool animation) {
     };
     QElapsedTimer wall;
     wall.start();
-    measureIdle(state, &counter);
+    measureIdle(state, counter.get());
     if (!animation && info->text().empty()) {
         state.SkipWithError("the game information went away: the animation ran");
         return;
@@ -386,11 +387,9 @@ void BM_IdleWithoutAnimation(benchmark::State& state) {
 // drawAll and a paint of the whole page by the paint engine.
 void BM_IdleFullPageBefore(benchmark::State& state) {
     static int serial = 700;
-    auto shell = loggedIn(serial);
-    if (!shell) {
-        state.SkipWithError("no login");
+    auto shell = loggedIn(state, serial);
+    if (!shell)
         return;
-    }
     fill(shell->skin());
     shell->window().hide();
     shell->loop().setWindowActive(false); // the shell's own steps stop drawing
@@ -433,17 +432,11 @@ BENCHMARK(BM_IdleEmptyTimerFloor)->Unit(benchmark::kMillisecond)->UseRealTime()-
 void BM_StartUpToFirstFrame(benchmark::State& state) {
     static int serial = 1000;
     for (auto _ : state) {
-        auto shell = loggedIn(serial);
-        if (!shell) {
-            state.SkipWithError("no login");
+        auto [shell, counter] = openWindow(state, serial);
+        if (!shell)
             return;
-        }
-        PaintCounter counter(shell->window());
-        if (!firstFrame(*shell, counter)) {
-            state.SkipWithError("the window was never exposed and painted");
-            return;
-        }
         state.PauseTiming();
+        counter.reset();
         shell->shutDown();
         shell.reset();
         QCoreApplication::processEvents();
