@@ -142,6 +142,11 @@ protected:
     }
 
     void LeaveWithTheCloseQuestion(MorvexProgram& p) {
+        // A close asked for while a dialog or a login wait runs is refused
+        // without a question. After a reconnect the lists and the chat fill
+        // while the login wait still runs (it ends at its next check), so
+        // the click waits for it to end.
+        ASSERT_TRUE(WaitUntil([&] { return !p.State()["dialogRunning"].toBool(); }));
         ASSERT_TRUE(p.Do("click quit"));
         const QJsonObject question = p.AwaitWindow("QMessageBox");
         EXPECT_EQ(question["text"].toString(), Q(DemoText("ExitText")));
