@@ -4,6 +4,7 @@
 # typed into the skinned window, which a command-line client in the same
 # channel must receive. A screenshot must show the skin, with the corners
 # its region leaves out not drawn (the white root window shows there).
+# Last, under a window manager, the window must not be maximisable.
 source "$(dirname "$0")/xsession.sh"
 begin_test "$1" "$2" lobby
 skin=$data/skins/morvex
@@ -104,4 +105,28 @@ check_screen() {
 root="255 255 255"
 settled_screenshot root "$work/screen.ppm" check_screen
 alive "$pid" || fail "morvex ended: $(cat "$work/morvex.log")"
-echo "morvex: logged in, chatted, the witness read the line; the window is skinned and shaped"
+
+# Under a window manager the fixed-size window offers no maximise, and
+# asking for it anyway (as a pager or a double click on the title would)
+# leaves its size. Openbox still lays out a maximise button, disabled,
+# beside minimise; no hint removes it (see LobbyMainWindow).
+for tool in openbox wmctrl; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps installs it)"
+done
+read -r _ _ width height < <(window_geometry "$main")
+start_program openbox openbox
+managed() { [[ "$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)" == *_NET_WM_ACTION_MOVE* ]]; }
+wait_until "openbox to manage the window" managed
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+[[ "$actions" != *MAXIMIZE* ]] || fail "the window offers maximising: $actions"
+wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+# Requests are handled in order: once the next one shows, so would have this.
+wmctrl -i -r "$main" -b add,above
+above() { [[ "$(xprop -id "$main" _NET_WM_STATE)" == *_NET_WM_STATE_ABOVE* ]]; }
+wait_until "openbox to handle the requests" above
+state=$(xprop -id "$main" _NET_WM_STATE)
+[[ "$state" != *MAXIMIZED* ]] || fail "the window was maximised: $state"
+read -r _ _ w h < <(window_geometry "$main")
+[ "$w $h" = "$width $height" ] || fail "maximising made the window ${w}x$h, not ${width}x$height"
+echo "morvex: logged in, chatted, the witness read the line; the window is skinned and shaped" \
+    "and cannot be maximised"

@@ -28,10 +28,12 @@ QRegion ToRegion(std::span<const PageRect> rects) {
 
 // No maximise flag and, from the skin, a fixed size (minimum = maximum):
 // window managers that honour the size hints offer no maximise. Openbox
-// draws its maximise button even so, in the same look, and it does nothing:
-// it lays out every button between one that is present and the title, and
-// the minimise button sits there; no size or Motif hint removes it while
-// minimise stays.
+// draws its maximise button even so, disabled (its default theme draws that
+// in the same look), and it does nothing: it lays out a button whenever a
+// present one lies between it and the title, so the outer ones keep their
+// places, and minimise lies there in its default layout; Motif hints cannot
+// remove minimise there. The lobby's X server test checks that maximising
+// is not offered and leaves the size.
 LobbyMainWindow::LobbyMainWindow(MainWindowEvents& events)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
