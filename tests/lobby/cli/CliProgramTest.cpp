@@ -65,7 +65,7 @@ protected:
 TEST_F(CliProgram, NamesAndTextsWithUmlautsArriveAsThemselves) {
     Player& anna = Connect("Anna");
     auto cli = Cli("J\xc3\xbcrgen");
-    ASSERT_TRUE(cli->WaitForLine("SELECT 2 1", 10));
+    ASSERT_TRUE(cli->WaitForLine("SELECT 2 1"));
     EXPECT_TRUE(Until([&] { return anna.Saw("JOIN 2 J\xc3\xbcrgen"); }));
     EXPECT_EQ(anna.session.GetClient(2).GetName(), std::string("J\xfcrgen")); // the lobby's 1252
 
@@ -76,9 +76,9 @@ TEST_F(CliProgram, NamesAndTextsWithUmlautsArriveAsThemselves) {
                         "e");
     }));
     anna.Do("channel Hafen \xc3\x9c");
-    EXPECT_TRUE(cli->WaitForLine("ROOM 2 0 0 0x80000005 Hafen \xc3\x9c", 10));
+    EXPECT_TRUE(cli->WaitForLine("ROOM 2 0 0 0x80000005 Hafen \xc3\x9c"));
     cli->Write("msg 1 \xe2\x82\xac 5\n");
-    EXPECT_TRUE(cli->WaitForLine("PRIVATETO 1 \xe2\x82\xac 5", 10));
+    EXPECT_TRUE(cli->WaitForLine("PRIVATETO 1 \xe2\x82\xac 5"));
     EXPECT_TRUE(Until([&] { return anna.Saw("PRIVATE 2 \xe2\x82\xac 5"); }));
 }
 
@@ -86,11 +86,11 @@ TEST_F(CliProgram, NamesAndTextsWithUmlautsArriveAsThemselves) {
 TEST_F(CliProgram, LineBreaksAndControlCharactersInTextsAreEscaped) {
     Player& anna = Connect("Anna");
     auto cli = Cli("Ben");
-    ASSERT_TRUE(cli->WaitForLine("SELECT 2 1", 10));
+    ASSERT_TRUE(cli->WaitForLine("SELECT 2 1"));
     anna.session.Send(CPacketPrivateMessage(1, 2, "eins\nzwei\r\tC:\\x \x1b[2J\x81"));
-    EXPECT_TRUE(cli->WaitForLine("PRIVATE 1 eins\\nzwei\\r\\tC:\\\\x \\x1B[2J\\x81", 10));
+    EXPECT_TRUE(cli->WaitForLine("PRIVATE 1 eins\\nzwei\\r\\tC:\\\\x \\x1B[2J\\x81"));
     anna.session.Send(CPacketMessage(1, "a\nb"));
-    EXPECT_TRUE(cli->WaitForLine("CHAT 1 a\\nb", 10));
+    EXPECT_TRUE(cli->WaitForLine("CHAT 1 a\\nb"));
     for (const std::string& line : cli->Lines())
         EXPECT_NE(line, "zwei") << "a text broke its line";
 }
@@ -117,7 +117,7 @@ TEST_F(CliProgram, ConnectsOverIpv6) {
                                              std::vector<std::string>{"--listen", "[::1]:0"});
     ASSERT_NE(server->Port(), 0);
     auto cli = Cli("Anna", "[::1]");
-    ASSERT_TRUE(cli->WaitForLine("SELECT 1 1", 10));
+    ASSERT_TRUE(cli->WaitForLine("SELECT 1 1"));
     cli->Write("quit\n");
     EXPECT_EQ(cli->Wait(), 0);
     // The library's own client: an IPv6 text without brackets, and one
@@ -174,7 +174,7 @@ TEST_F(CliProgram, ARefusedLoginPrintsTheServersMessageAndFails) {
         auto cli = Cli("zed");
         if (closeInput)
             cli->CloseInput();
-        EXPECT_TRUE(cli->WaitForLine("SERVER That name is already in use.", 10));
+        EXPECT_TRUE(cli->WaitForLine("SERVER That name is already in use."));
         EXPECT_EQ(cli->Wait(), 1) << closeInput;
         EXPECT_EQ(cli->Lines().back(), "CLOSED");
     }

@@ -50,26 +50,35 @@ ChildProcess::~ChildProcess() {
             close(fd);
 }
 
+bool ChildProcess::Reaped() {
+    if (m_pid <= 0)
+        return false;
+    if (m_status != -1)
+        return true;
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
+    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // What it wrote last is still in the pipe.
+    for (int rest = 0; rest < 100 && m_out >= 0; ++rest)
+        ReadAvailable(10);
+    return true;
+}
+
 int ChildProcess::Wait() {
     if (m_pid <= 0)
         return -1;
-    if (m_status != -1)
-        return m_status;
-    for (int i = 0; i < 1000; ++i) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            // What it wrote last is still in the pipe.
-            for (int rest = 0; rest < 100 && m_out >= 0; ++rest)
-                ReadAvailable(10);
-            return m_status;
-        }
+    // Only a bound on a hang: a loaded machine may take seconds to end a program.
+    const auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
+    while (!Reaped()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return -1;
         if (m_out >= 0)
             ReadAvailable(10);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -1;
+    return m_status;
 }
 
 int ChildProcess::Stop(int signal) {
@@ -97,7 +106,7 @@ void ChildProcess::ReadAvailable(int timeoutMs) {
     const ssize_t got = read(m_out, buffer, sizeof buffer);
     if (got == 0) {
         // The child closed its output; from here on waiting must sleep, or
-        // Wait() would spin through its rounds before the child can be reaped.
+        // Wait() would spin until the child can be reaped.
         close(m_out);
         m_out = -1;
     }
@@ -134,7 +143,10 @@ ServerProcess::ServerProcess(const std::filesystem::path& dir,
     std::filesystem::remove(portFile, error);
     m_child =
         std::make_unique<ChildProcess>((testsupport::BinDir() / "morvex-server").string(), args);
-    for (int i = 0; i < 500 && !m_port; ++i) {
+    // The server writes its port once it listens; it is waited for until
+    // then, or until the server has ended (a refused option).
+    const auto deadline = std::chrono::steady_clock::now() + ChildProcess::kWaitLimit;
+    while (!m_port && !m_child->Reaped() && std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(portFile);
         unsigned port = 0;
         if (in >> port)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,16 +19,22 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // How long a wait for a child may take before it counts as hung: long,
+    // since a loaded machine may take seconds to start or end a program.
+    static constexpr std::chrono::seconds kWaitLimit{60};
+
     bool Started() const { return m_pid > 0; }
     pid_t Pid() const { return m_pid; }
-    // Sends a signal and waits for the exit; the exit status, or -1 when
-    // it did not exit normally or took longer than 10 s.
+    // Sends a signal and waits for the exit; the exit status (128 + the
+    // signal for a signalled end), or -1 when it took longer than kWaitLimit.
     int Stop(int signal);
     int Wait();
+    // Whether the child has ended, without waiting; its status is then kept.
+    bool Reaped();
     void Write(const std::string& text);
     void CloseInput();
     // Reads standard output until `line` has been seen or `seconds` passed.
-    bool WaitForLine(const std::string& line, double seconds = 5);
+    bool WaitForLine(const std::string& line, double seconds = kWaitLimit.count());
     const std::vector<std::string>& Lines() const { return m_lines; }
 
 private:

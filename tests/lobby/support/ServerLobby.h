@@ -45,7 +45,8 @@ protected:
         return true;
     }
 
-    double waitSeconds = 10;
+    // Only a bound on a hang: a loaded machine may take seconds to answer.
+    double waitSeconds = 60;
     testsupport::TempDir dir;
     platform::PollDriver driver;
     std::unique_ptr<ServerProcess> server;

@@ -23,8 +23,6 @@ struct SessionPlayer {
 
 class SessionLobby : public ServerLobby<SessionPlayer> {
 protected:
-    SessionLobby() { waitSeconds = 20; }
-
     SessionPlayer& Connect(const std::string& name) {
         SessionPlayer& p = NewPlayer();
         p.window.texts = {{"MainTitle", "%s on %s"},
