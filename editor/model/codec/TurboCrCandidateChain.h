@@ -1,64 +1,102 @@
 #pragma once
 
+#include "TurboCrByteOrder.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace turbocr {
 
-// Window positions that share a key (the first two, three or four bytes),
-// newest first. At most 510 positions are alive, so a small hashed table
-// serves. A bucket may hold positions of other keys; every user checks for
-// them.
+// Input positions by their first two and by their first three bytes, newest
+// first: each position links to the newest position before it that shares
+// its first two bytes, and to the newest that shares its first three (or,
+// the three-byte table being hashed, that falls into the same bucket).
 //
-// One table serves every call of a thread: positions are stored with a base
-// that grows past every position of the earlier calls, so what they left
-// reads as positions before 0, which no search follows. Clearing the heads
-// for each call cost a small map more than encoding it.
+// One table serves every call of a thread. Positions are stored as tags: the
+// position plus a base that lies a ring's size above every tag of the
+// earlier calls, so what they left is older than any window. Clearing the
+// heads for each call cost a small map more than encoding it. The base is a
+// multiple of the ring size, so a tag finds its link without the base.
 class CandidateChain {
 public:
-    // Starts a call over n bytes.
-    void Begin(std::size_t n) {
-        if (m_next > std::numeric_limits<std::uint32_t>::max() - n - 1) {
-            m_head.fill(0);
-            m_next = 1;
+    // Links kept: a search at p follows those of p - 510 .. p while the
+    // positions up to p + kRingSize - 511 are already inserted.
+    static constexpr std::size_t kRingSize = 2048;
+
+    // Starts a call over n bytes; returns the tag of position 0.
+    std::uint32_t Begin(std::size_t n) {
+        if (m_next > std::numeric_limits<std::uint32_t>::max() - n - 2 * kRingSize) {
+            m_pairHead.fill(0);
+            m_tripleHead.fill(0);
+            m_next = 0;
         }
-        m_base = m_next;
-        m_next += static_cast<std::uint32_t>(n);
+        const std::uint32_t base = m_next + kRingSize;
+        m_next = static_cast<std::uint32_t>((base + n + kRingMask) & ~kRingMask);
+        return base;
     }
 
-    std::int64_t Head(std::uint32_t key) const { return Position(m_head[Bucket(key)]); }
-    std::int64_t Next(std::int64_t position) const {
-        return Position(m_prev[static_cast<std::size_t>(position) & kRingMask]);
+    // Inserts the count positions from at on, whose first tag is tag; four
+    // bytes from each of them lie inside the input.
+    void Insert(const std::uint8_t* at, std::uint32_t tag, std::size_t count) {
+        while (count > 0) {
+            // Up to the end of the ring, the links lie side by side.
+            const std::size_t slot = tag & kRingMask;
+            const std::size_t part = std::min(count, kRingSize - slot);
+            std::uint32_t* pairLink = &m_pairLink[slot];
+            std::uint32_t* tripleLink = &m_tripleLink[slot];
+#pragma GCC unroll 4
+            for (std::size_t i = 0; i < part; ++i) {
+                const std::uint32_t bytes = Load32(at + i);
+                std::uint32_t& pair = m_pairHead[bytes & 0xFFFF];
+                std::uint32_t& triple = m_tripleHead[Bucket(bytes & 0xFFFFFF)];
+                pairLink[i] = pair;
+                tripleLink[i] = triple;
+                pair = tag + static_cast<std::uint32_t>(i);
+                triple = tag + static_cast<std::uint32_t>(i);
+            }
+            at += part;
+            tag += static_cast<std::uint32_t>(part);
+            count -= part;
+        }
     }
 
-    void Insert(std::uint32_t key, std::size_t position) {
-        std::uint32_t& head = m_head[Bucket(key)];
-        m_prev[position & kRingMask] = head;
-        head = m_base + static_cast<std::uint32_t>(position);
+    // Inserts one position by its first two and three bytes (the latter
+    // made up where the input ends: no search takes three bytes there).
+    void Insert(std::uint32_t pair, std::uint32_t triple, std::uint32_t tag) {
+        m_pairLink[tag & kRingMask] = std::exchange(m_pairHead[pair], tag);
+        m_tripleLink[tag & kRingMask] = std::exchange(m_tripleHead[Bucket(triple)], tag);
     }
 
-    // A ring of 512 rather than 510 links: a link is only followed from a
-    // position inside the window, whose link is not overwritten by then.
-    static constexpr std::size_t kRingSize = 512;
+    // The newest tag before tag that shares its first two bytes (of nothing
+    // when out of the window).
+    std::uint32_t PairBefore(std::uint32_t tag) const {
+        return m_pairLink[tag & kRingMask];
+    }
+
+    // The same for three bytes, except that a bucket of the hashed table may
+    // also hold tags of positions that share fewer.
+    std::uint32_t TripleBefore(std::uint32_t tag) const {
+        return m_tripleLink[tag & kRingMask];
+    }
 
 private:
     static constexpr std::size_t kRingMask = kRingSize - 1;
-    static constexpr unsigned kBucketBits = 13;
+    static constexpr unsigned kTripleBits = 13;
 
-    std::int64_t Position(std::uint32_t stored) const {
-        return std::int64_t{stored} - std::int64_t{m_base};
-    }
-    static std::size_t Bucket(std::uint32_t key) {
-        return (key * 0x9E3779B1u) >> (32 - kBucketBits);
+    static std::size_t Bucket(std::uint32_t triple) {
+        return (triple * 0x9E3779B1u) >> (32 - kTripleBits);
     }
 
-    // 0 is below every base: an empty bucket.
-    std::array<std::uint32_t, std::size_t{1} << kBucketBits> m_head{};
-    std::array<std::uint32_t, kRingSize> m_prev{};
-    std::uint32_t m_base = 1;
-    std::uint32_t m_next = 1;
+    // 0 is below every window: a key without positions.
+    std::array<std::uint32_t, std::size_t{1} << 16> m_pairHead{};
+    std::array<std::uint32_t, std::size_t{1} << kTripleBits> m_tripleHead{};
+    std::array<std::uint32_t, kRingSize> m_pairLink{};
+    std::array<std::uint32_t, kRingSize> m_tripleLink{};
+    std::uint32_t m_next = 0;
 };
 
 } // namespace turbocr

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <memory>
 #include <vector>
 
 namespace turbocr {
@@ -70,214 +69,235 @@ bool BoundToBeStored(const std::uint8_t* in, std::size_t n) {
     return true;
 }
 
-// The encoder of one call. Its output is fixed bit for bit: each search must
-// find the longest match of all candidates in the window, the newest on a
-// tie. It gets there without measuring all of them: when some candidate
-// shares four bytes, only those that do can win, and they sit on their own
-// chain; when none does, the newest candidate sharing three (or else two)
-// bytes is the answer and needs no measuring at all.
-class TurboCrEncoder {
-public:
-    TurboCrEncoder(const std::uint8_t* source, std::uint8_t* destination, std::size_t n,
-                   std::array<CandidateChain, 3>& chains)
-        : m_in(source), m_out(destination), m_n(n), m_chains(chains) {
-        for (auto& chain : m_chains)
-            chain.Begin(n);
-    }
+struct Code {
+    std::uint32_t bits;
+    std::uint32_t count;
+};
 
-    // Returns the block size, or 0 when the output reached the input's size.
-    std::size_t Run() {
-        Put(static_cast<std::uint32_t>(m_n), 32);
-        Literal(m_in[0]);
-        Insert(0);
-        std::size_t p = 1;
-        while (p < m_n - 1 && !m_aborted)
-            p = Step(p);
-        if (p == m_n - 1)
-            Literal(m_in[p]);
-        if (m_aborted)
-            return 0;
-        // The last word goes out even when empty and is not held against n.
-        Store32(m_out + m_words * 4, static_cast<std::uint32_t>(m_acc));
-        return (m_words + 1) * 4;
+// Length code: groups of k = 2, 3, ... bits, all ones while more follows.
+constexpr Code LengthCode(std::size_t length) {
+    Code code{0, 0};
+    std::size_t v = length - 2;
+    unsigned k = 2;
+    while (v >= (std::size_t{1} << k) - 1) {
+        code.bits |= ((std::uint32_t{1} << k) - 1) << code.count;
+        code.count += k;
+        v -= (std::size_t{1} << k) - 1;
+        ++k;
     }
+    code.bits |= static_cast<std::uint32_t>(v) << code.count;
+    code.count += k;
+    return code;
+}
 
-private:
-    std::size_t Step(std::size_t p) {
-        const std::uint8_t* b = m_in;
-        if (b[p] == b[p + 1]) {
-            const std::size_t run = 1 + RunLength(b + p + 2, b[p], m_n - (p + 2));
-            if (run >= 2) {
-                Literal(b[p]);
-                Match(1, run);
-                InsertRange(p, p + run + 1);
-                return p + run + 1;
-            }
+// The codes of the lengths 2 .. kCodedLengths - 1: at most 20 bits, so that
+// a match's fields (at most 12 bits) and its length code go out as one.
+constexpr std::size_t kCodedLengths = 121;
+
+constexpr std::array<Code, kCodedLengths> kLengthCodes = [] {
+    std::array<Code, kCodedLengths> codes{};
+    for (std::size_t length = 2; length < kCodedLengths; ++length)
+        codes[length] = LengthCode(length);
+    return codes;
+}();
+
+Code LiteralCode(std::uint8_t byte) {
+    return {std::uint32_t{byte} << 1, 9};
+}
+
+// Flag, distance class and extra bits of a match.
+constexpr Code DistanceFields(std::size_t distance) {
+    const unsigned cls = static_cast<unsigned>(std::bit_width(distance + 1)) - 2;
+    const std::size_t extra = distance - ((std::size_t{2} << cls) - 1);
+    return {static_cast<std::uint32_t>(1 | (cls << 1) | (extra << 4)), 5 + cls};
+}
+
+constexpr std::array<Code, kWindow + 1> kDistanceFields = [] {
+    std::array<Code, kWindow + 1> fields{};
+    for (std::size_t distance = 1; distance <= kWindow; ++distance)
+        fields[distance] = DistanceFields(distance);
+    return fields;
+}();
+
+// The bit stream of one call. The encoding loop keeps it in a local, so
+// that its stores into the output do not make the compiler reload anything.
+struct BitWriter {
+    std::uint8_t* word; // where the word in the making goes
+    std::uint8_t* last; // the word whose completion makes the output n bytes
+    std::uint64_t acc = 0;
+    unsigned bits = 0;
+
+    // Appends up to 32 bits, so that at most one word completes. Nothing may
+    // be put once Aborted(), so no store passes `last`.
+    void Put(Code code) {
+        acc |= std::uint64_t{code.bits} << bits;
+        bits += code.count;
+        if (bits >= 32) {
+            Store32(word, static_cast<std::uint32_t>(acc));
+            word += 4;
+            acc >>= 32;
+            bits -= 32;
         }
-        std::size_t distance = 0;
-        const std::size_t length = Search(p, distance);
-        if (length == 0) {
-            Literal(b[p]);
-            Insert(p);
-            return p + 1;
-        }
-        Match(distance, length);
-        InsertRange(p, p + length);
-        return p + length;
     }
 
-    // Longest match among the window's candidates, the most recent on a tie;
-    // 0 when there is none.
-    std::size_t Search(std::size_t p, std::size_t& distance) const {
-        const std::size_t limit = m_n - p;
-        const std::int64_t lowest =
-            std::max<std::int64_t>(0, static_cast<std::int64_t>(p) - kWindow);
-        // Most positions of most inputs have no candidate at all: one look.
-        const std::int64_t newest2 = Newest(0, p, lowest);
-        if (newest2 < 0)
-            return 0;
-        if (limit >= 4) {
-            const std::size_t length = Longest(p, lowest, distance);
-            if (length != 0)
-                return length;
-        }
-        // No candidate shares four bytes (or only three remain): every
-        // candidate sharing three bytes matches exactly three, so the newest
-        // wins; failing that, the same holds for two.
-        const std::int64_t newest3 = limit >= 3 ? Newest(1, p, lowest) : -1;
-        const std::int64_t winner = newest3 >= 0 ? newest3 : newest2;
-        distance = p - static_cast<std::size_t>(winner);
-        return newest3 >= 0 ? 3 : 2;
-    }
+    // Whether a completed word made the output n bytes long: the input is
+    // then stored instead.
+    bool Aborted() const { return word > last; }
 
-    // The newest window position sharing the first level + 2 bytes with p;
-    // -1 for none.
-    std::int64_t Newest(std::size_t level, std::size_t p, std::int64_t lowest) const {
-        const std::size_t bytes = level + 2;
-        const std::uint32_t key = Key(p, bytes);
-        const CandidateChain& chain = m_chains[level];
-        for (std::int64_t c = chain.Head(key); c >= lowest; c = chain.Next(c)) {
-            if (Key(static_cast<std::size_t>(c), bytes) == key)
-                return c;
-        }
-        return -1;
-    }
-
-    // Longest match of at least four bytes, the newest on a tie; 0 for none.
-    std::size_t Longest(std::size_t p, std::int64_t lowest, std::size_t& distance) const {
-        const std::uint8_t* q = m_in + p;
-        const std::size_t limit = m_n - p;
-        const CandidateChain& chain = m_chains[2];
-        std::size_t best = 3;
-        for (std::int64_t c = chain.Head(Load32(q)); c >= lowest; c = chain.Next(c)) {
-            const std::uint8_t* s = m_in + c;
-            // Only a longer match counts, so one that differs at byte `best`
-            // cannot win and need not be measured.
-            if (s[best] != q[best])
-                continue;
-            const std::size_t length = MatchLength(s, q, limit);
-            if (length > best) {
-                best = length;
-                distance = p - static_cast<std::size_t>(c);
-                // Nothing is longer than the rest of the input.
-                if (length == limit)
-                    break;
-            }
-        }
-        return best >= 4 ? best : 0;
-    }
-
-    // The first `bytes` (2 to 4) bytes at position q, which must all lie
-    // inside the input.
-    std::uint32_t Key(std::size_t q, std::size_t bytes) const {
-        if (q + 4 <= m_n)
-            return Load32(m_in + q) &
-                   static_cast<std::uint32_t>((std::uint64_t{1} << (8 * bytes)) - 1);
-        std::uint32_t key = 0;
-        for (std::size_t i = 0; i < bytes; ++i)
-            key |= std::uint32_t{m_in[q + i]} << (8 * i);
-        return key;
-    }
-
-    // A position gets a key of j bytes when a byte follows them: only then
-    // can a later search with j bytes left find it.
-    void Insert(std::size_t q) {
-        if (q + 4 < m_n) {
-            const std::uint32_t key = Load32(m_in + q);
-            m_chains[0].Insert(key & 0xFFFF, q);
-            m_chains[1].Insert(key & 0xFFFFFF, q);
-            m_chains[2].Insert(key, q);
+    void PutMatch(std::size_t distance, std::size_t length) {
+        const Code fields = kDistanceFields[distance];
+        if (length < kCodedLengths) {
+            const Code code = kLengthCodes[length];
+            Put({fields.bits | code.bits << fields.count, fields.count + code.count});
             return;
         }
-        for (std::size_t shared = 2; q + shared < m_n; ++shared)
-            m_chains[shared - 2].Insert(Key(q, shared), q);
-    }
-
-    // Positions older than the ring can never be candidates again, so a long
-    // match only inserts its tail.
-    void InsertRange(std::size_t from, std::size_t to) {
-        if (to - from > CandidateChain::kRingSize)
-            from = to - CandidateChain::kRingSize;
-        for (std::size_t q = from; q < to; ++q)
-            Insert(q);
-    }
-
-    void Literal(std::uint8_t byte) { Put(std::uint32_t{byte} << 1, 9); }
-
-    void Match(std::size_t distance, std::size_t length) {
-        const unsigned cls = static_cast<unsigned>(std::bit_width(distance + 1)) - 2;
-        const std::size_t extra = distance - ((std::size_t{2} << cls) - 1);
-        Put(static_cast<std::uint32_t>(1 | (cls << 1) | (extra << 4)), 5 + cls);
+        // A long length code may complete several words: each group goes
+        // out only while the output is still short enough.
+        Put(fields);
         std::size_t v = length - 2;
         unsigned k = 2;
-        while (v >= (std::size_t{1} << k) - 1) {
-            Put((std::uint32_t{1} << k) - 1, k);
+        for (; v >= (std::size_t{1} << k) - 1 && !Aborted(); ++k) {
+            Put({(std::uint32_t{1} << k) - 1, k});
             v -= (std::size_t{1} << k) - 1;
-            ++k;
         }
-        Put(static_cast<std::uint32_t>(v), k);
+        if (!Aborted())
+            Put({static_cast<std::uint32_t>(v), k});
     }
-
-    // Appends k <= 32 bits; every completed word is checked against the
-    // input size before it is written.
-    void Put(std::uint32_t value, unsigned k) {
-        if (m_aborted)
-            return;
-        m_acc |= std::uint64_t{value} << m_bits;
-        m_bits += k;
-        if (m_bits < 32)
-            return;
-        if ((m_words + 1) * 4 >= m_n) {
-            m_aborted = true;
-            return;
-        }
-        Store32(m_out + m_words * 4, static_cast<std::uint32_t>(m_acc));
-        ++m_words;
-        m_acc >>= 32;
-        m_bits -= 32;
-    }
-
-    const std::uint8_t* m_in;
-    std::uint8_t* m_out;
-    std::size_t m_n;
-    std::array<CandidateChain, 3>& m_chains; // keys of 2, 3 and 4 bytes
-    std::uint64_t m_acc = 0;
-    unsigned m_bits = 0;
-    std::size_t m_words = 0;
-    bool m_aborted = false;
 };
+
+// Longest match among the candidates of p, the most recent on a tie; p has
+// at least one candidate, newest. Only candidates sharing three bytes can be
+// longer than two, and they have a chain of their own: when none of them is,
+// the newest candidate wins with two. Candidates come newest first and only
+// a longer match replaces the best, so one that differs from p at the best
+// length so far cannot win and is passed over unmeasured.
+std::size_t Search(const std::uint8_t* in, std::size_t p, std::size_t n,
+                   const CandidateChain& chain, std::uint32_t here, std::uint32_t newest,
+                   std::size_t& distance) {
+    const std::uint32_t lowest = here - kWindow;
+    const std::uint8_t* q = in + p;
+    const std::size_t limit = n - p;
+    std::size_t best = 2;
+    distance = here - newest;
+    if (limit == 2)
+        return best;
+    for (std::uint32_t tag = chain.TripleBefore(here); tag >= lowest;
+         tag = chain.TripleBefore(tag)) {
+        const std::uint8_t* s = q - (here - tag);
+        if (s[best] != q[best])
+            continue;
+        const std::size_t length = MatchLength(s, q, limit);
+        if (length > best) {
+            best = length;
+            distance = here - tag;
+            // Nothing is longer than the rest of the input.
+            if (length == limit)
+                break;
+        }
+    }
+    return best;
+}
+
+// Inserts the positions from .. to - 1 (to < n) and returns to.
+[[gnu::noinline]] std::size_t InsertRange(const std::uint8_t* in, std::size_t n,
+                                          CandidateChain& chain, std::uint32_t base,
+                                          std::size_t from, std::size_t to) {
+    // Four bytes from each position up to n - 4.
+    const std::size_t whole = std::max(from, std::min(to, n - 3));
+    chain.Insert(in + from, base + static_cast<std::uint32_t>(from), whole - from);
+    for (std::size_t q = whole; q < to; ++q) {
+        const std::uint32_t pair = Load16(in + q);
+        const std::uint32_t third = q + 2 < n ? in[q + 2] : 0;
+        chain.Insert(pair, pair | third << 16, base + static_cast<std::uint32_t>(q));
+    }
+    return to;
+}
+
+// Positions are inserted ahead of the search, in batches, rather than after
+// each token: a search follows links back from p only, so it never meets a
+// later position, and it sees exactly the window p - 510 .. p - 1. Batches
+// keep the insertion out of the token loop. Returns the new `inserted`: the
+// positions below it are in the chain, p and its window among them.
+std::size_t InsertAhead(const std::uint8_t* in, std::size_t n, CandidateChain& chain,
+                        std::uint32_t base, std::size_t p, std::size_t inserted) {
+    constexpr std::size_t kBatch = 1024;
+    static_assert(kBatch + kWindow < CandidateChain::kRingSize);
+    // Positions before the window of p are never looked at again: skip
+    // them (after a long match), their keys' links end there anyway.
+    const std::size_t from = std::max<std::size_t>(inserted, p > kWindow ? p - kWindow : 0);
+    // The last position starts no pair and is never a candidate.
+    return InsertRange(in, n, chain, base, from, std::min(p + kBatch, n - 1));
+}
+
+// The l of a run at p, which equals the byte after it: the bytes from p + 1
+// on that equal the one before them.
+std::size_t RunAt(const std::uint8_t* in, std::size_t p, std::size_t n) {
+    return 1 + RunLength(in + p + 2, in[p], n - (p + 2));
+}
+
+// The compressed block of n >= 16 bytes, or 0 when a completed word made it
+// n bytes long. Its output is fixed bit for bit: each search must find the
+// longest match of all candidates in the window, the newest on a tie.
+std::size_t Encode(const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                   CandidateChain& chain) {
+    const std::uint32_t base = chain.Begin(n);
+    BitWriter writer{out + 4, out + ((n + 3) / 4 - 1) * 4};
+    Store32(out, static_cast<std::uint32_t>(n));
+    writer.Put(LiteralCode(in[0]));
+    std::size_t p = 1;
+    std::size_t inserted = 0;
+    while (p < n - 1 && !writer.Aborted()) {
+        inserted = InsertAhead(in, n, chain, base, p, inserted);
+        // One token a step, up to the positions inserted so far.
+        while (p < inserted && !writer.Aborted()) {
+            const std::uint8_t byte = in[p];
+            if (byte == in[p + 1]) {
+                if (const std::size_t run = RunAt(in, p, n); run >= 2) {
+                    // b[p], and a copy of it for the run's bytes.
+                    writer.Put(LiteralCode(byte));
+                    if (!writer.Aborted())
+                        writer.PutMatch(1, run);
+                    p += run + 1;
+                    continue;
+                }
+            }
+            const std::uint32_t here = base + static_cast<std::uint32_t>(p);
+            const std::uint32_t newest = chain.PairBefore(here);
+            // Most positions of most inputs have no candidate: one look.
+            if (newest < here - kWindow) {
+                writer.Put(LiteralCode(byte));
+                ++p;
+                continue;
+            }
+            std::size_t distance = 0;
+            const std::size_t length = Search(in, p, n, chain, here, newest, distance);
+            writer.PutMatch(distance, length);
+            p += length;
+        }
+    }
+    if (p == n - 1 && !writer.Aborted())
+        writer.Put(LiteralCode(in[p]));
+    if (writer.Aborted())
+        return 0;
+    // The last word goes out even when empty and is not held against n.
+    Store32(writer.word, static_cast<std::uint32_t>(writer.acc));
+    return static_cast<std::size_t>(writer.word - out) + 4;
+}
+
+// Each thread keeps its own table: no two calls running at the same time
+// share it. Handed out by a function the compiler cannot see through: the
+// address of a thread-local it sees would be computed again at every use.
+[[gnu::noinline]] CandidateChain& ThreadChain() {
+    thread_local CandidateChain chain;
+    return chain;
+}
 
 } // namespace
 
 std::size_t EncodeBlock(const std::uint8_t* source, std::uint8_t* destination, std::size_t n) {
     if (n >= kStoredCheckFrom && BoundToBeStored(source, n))
         return 0;
-    // Each thread keeps its own tables: no two calls running at the same
-    // time share them.
-    thread_local std::unique_ptr<std::array<CandidateChain, 3>> chains;
-    if (!chains)
-        chains = std::make_unique<std::array<CandidateChain, 3>>();
-    return TurboCrEncoder(source, destination, n, *chains).Run();
+    return Encode(source, destination, n, ThreadChain());
 }
 
 } // namespace turbocr

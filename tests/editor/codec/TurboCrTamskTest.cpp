@@ -3,9 +3,12 @@
 #include "ReferenceTurboCr.h"
 
 #include <array>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -243,6 +246,117 @@ TEST(TurboCrCompress, MatchesTheReferenceEncoder) {
         ASSERT_EQ(block, ReferenceCompress(in)) << "input " << i << ", " << n << " bytes";
         ASSERT_EQ(Decompress(block), in) << "input " << i;
     }
+}
+
+// A map file's content as the export writes it: header, comment, goods
+// masks, town types and numbers, town names.
+Bytes MapLike(std::mt19937& random) {
+    const std::string comment = "Ostsee und Nordsee, vierzig St\xE4"
+                                "dte; die Kontore liegen im Westen.";
+    Bytes out = {40, 0, 0, 0, 0xFE, 0xAF, static_cast<std::uint8_t>(comment.size() + 1), 0};
+    out.insert(out.end(), comment.begin(), comment.end());
+    out.push_back(0);
+    for (int mask = 0; mask < 80; ++mask)
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(random() % 4 == 0 ? 1u << (random() % 8) : 0));
+    for (int town = 0; town < 120; ++town)
+        out.push_back(static_cast<std::uint8_t>(town < 40 ? 0x20 << (town % 3) : town % 40));
+    const char* names[] = {"L\xFC"
+                           "beck",
+                           "Hamburg",
+                           "Bremen",
+                           "Rostock",
+                           "Wismar",
+                           "Stralsund",
+                           "Danzig",
+                           "K\xF6nigsberg",
+                           "Riga",
+                           "Reval",
+                           "Stockholm",
+                           "Visby"};
+    for (int town = 0; town < 40; ++town) {
+        const std::string name = names[random() % 12];
+        out.insert(out.end(), name.begin(), name.end());
+        out.push_back(0);
+    }
+    return out;
+}
+
+// Inputs shaped after what the encoder meets and after its own limits:
+// repeats at the window's edge (periods around 255 and 510, where the
+// distance class changes and the window ends) with a changed byte now and
+// then, map content at every small size, text, and long runs and copies
+// across the batches and rings it keeps its candidates in.
+TEST(TurboCrCompress, MatchesTheReferenceOnStructuredInputs) {
+    std::mt19937 random(31);
+    std::vector<std::pair<std::string, Bytes>> cases;
+    for (std::size_t period : {254u, 255u, 256u, 509u, 510u, 511u, 512u}) {
+        Bytes in(3000);
+        for (std::size_t i = 0; i < in.size(); ++i)
+            in[i] = i < period           ? static_cast<std::uint8_t>(random() % 16)
+                    : random() % 40 == 0 ? static_cast<std::uint8_t>(random())
+                                         : in[i - period];
+        cases.emplace_back("period " + std::to_string(period), in);
+    }
+    const Bytes map = MapLike(random);
+    for (std::size_t n = 16; n <= 64; ++n)
+        cases.emplace_back("map prefix of " + std::to_string(n),
+                           Bytes(map.begin(), map.begin() + n));
+    cases.emplace_back("map", map);
+    std::string text;
+    const char* words[] = {"the ", "harbour ", "of ", "Lubeck ", "trades ", "salt, ", "beer.\n"};
+    while (text.size() < 6000)
+        text += words[random() % 7];
+    cases.emplace_back("text", Bytes(text.begin(), text.end()));
+    Bytes runs = Cat(Bytes(1500, 'r'), Bytes(text.begin(), text.begin() + 2000));
+    runs = Cat(runs, Cat(Bytes(3000, 'r'), Bytes(runs.begin() + 700, runs.begin() + 2900)));
+    cases.emplace_back("runs and copies across 1024 and 2048", runs);
+    // A repeat of 450 bytes runs far past the positions the encoder has
+    // taken in so far; what follows it copies 20 bytes from 440 back, whose
+    // newer repeat would lie after them.
+    Bytes period450(100);
+    for (auto& b : period450)
+        b = static_cast<std::uint8_t>(random());
+    for (int i = 0; i < 450; ++i)
+        period450.push_back(static_cast<std::uint8_t>(random()));
+    while (period450.size() < 1900)
+        period450.push_back(period450[period450.size() - 450]);
+    for (int i = 0; i < 20; ++i)
+        period450.push_back(period450[period450.size() - 440]);
+    cases.emplace_back("far copy after a long match", period450);
+    for (std::size_t n : {1023u, 1024u, 1025u, 1535u, 1536u, 2047u, 2048u, 2049u, 3073u})
+        cases.emplace_back("generated " + std::to_string(n), Generated(random, n));
+    for (const auto& [name, in] : cases) {
+        SCOPED_TRACE(name);
+        const Bytes block = Compress(in);
+        ASSERT_EQ(block, ReferenceCompress(in));
+        ASSERT_EQ(Decompress(block), in);
+    }
+}
+
+// Calls share no working state: threads encoding at the same time each get
+// the block a call on its own gives.
+TEST(TurboCrCompress, ThreadsEncodeIndependently) {
+    std::mt19937 random(17);
+    std::vector<Bytes> inputs;
+    for (int i = 0; i < 8; ++i)
+        inputs.push_back(Generated(random, 20000 + 700 * i));
+    std::vector<Bytes> expected;
+    for (const auto& in : inputs)
+        expected.push_back(ReferenceCompress(in));
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                const std::size_t i = (t + round) % inputs.size();
+                if (Compress(inputs[i]) != expected[i])
+                    ++wrong;
+            }
+        });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 // About 70 000 bytes that end up just under or just over their own size
