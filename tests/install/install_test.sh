@@ -30,8 +30,10 @@ touch "$work/before"
 sleep 1
 DESTDIR=$work/root "$cmake" --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "cmake --install"; }
+# (sed, not head, keeps the first lines: head leaving early would kill find
+# with SIGPIPE, and under pipefail the script would end without its message.)
 written=$(find "$build/packaging" "$build/bin" "$build/install-demo" -newer "$work/before" \
-    -type f | head -5)
+    -type f | sed -n 1,5p)
 [ -z "$written" ] || fail "installing wrote into the build tree: $written"
 usr=$work/root/usr
 
@@ -45,11 +47,11 @@ done
 # Only generated demo data: nothing a run leaves (logs, maps, pictures drawn
 # by the tools), nothing empty, no placeholder files. Every lobby file comes
 # from data/lobby or is a picture or sound of the demo skin.
-empty=$(find "$work/root" -empty | head -5)
+empty=$(find "$work/root" -empty | sed -n 1,5p)
 [ -z "$empty" ] || fail "installed empty: $empty"
 stray=$(find "$usr/share/tessaro" "$usr/share/morvex" \
     \( -name 'log.txt*' -o -name '.*' -o -name maps -o -name '*.png' -o -name '*.tsd' \
-       -o -name '*.gmf' \) | head -5)
+       -o -name '*.gmf' \) | sed -n 1,5p)
 [ -z "$stray" ] || fail "installed what a run leaves: $stray"
 (cd "$usr/share/morvex/demo" && find . -type f) | while read -r file; do
     [ -e "$source/data/lobby/$file" ] || [[ "$file" == ./skins/morvex/* ]] ||
@@ -130,7 +132,12 @@ print(s.recv(4096).decode())' "$1"
 }
 notify "$work/notify" >"$work/notified" &
 notify_pid=$!
-for _ in $(seq 100); do [ -S "$work/notify" ] && break; sleep 0.1; done
+# The server starts only once the listener's socket is there: a notification
+# sent before would go nowhere, however long the listener then waited.
+until [ -S "$work/notify" ]; do
+    kill -0 "$notify_pid" 2>/dev/null || fail "the notification listener ended before it listened"
+    sleep 0.1
+done
 NOTIFY_SOCKET=$work/notify "$usr/bin/morvex-server" --config "$conf" --listen '[::]:0' \
     --port-file "$work/port" 2>"$work/server.log" &
 server_pid=$!
@@ -164,7 +171,7 @@ fi
 grep -q "cannot open log file $work/no/such/folder/server.log" "$work/log.err" || fail "$(cat "$work/log.err")"
 
 # No program wrote into the installed tree.
-written=$(find "$work/root" -newer "$work/before" -name 'log.txt' | head -3)
+written=$(find "$work/root" -newer "$work/before" -name 'log.txt' | sed -n 1,3p)
 [ -z "$written" ] || fail "written into the installation: $written"
 
 # Desktop files, metadata, MIME types and manual pages as installed.

@@ -46,7 +46,7 @@ echo quit >&"$witness"
 
 # What the skin draws (the region's pixels) and where its region is: the
 # clip picture's transparent pixels lie outside.
-clip=$(sed -n 's/^ *clipimage *= *"\(.*\)".*/\1/p' "$skin/morvex.skn" | head -n 1)
+clip=$(sed -n 's/^ *clipimage *= *"\(.*\)".*/\1/p;T;q' "$skin/morvex.skn")
 [ -n "$clip" ] || fail "the demo skin names no clip picture"
 "$bin/morvex-skin" --data "$work" picture "$skin/$clip" "$work/region.png"
 "$bin/morvex-skin" --data "$work" render "$skin/morvex.skn" "$work/skin.png"
