@@ -46,15 +46,13 @@ public:
             // Up to the end of the ring, the links lie side by side.
             const std::size_t slot = tag & kRingMask;
             const std::size_t part = std::min(count, kRingSize - slot);
-            std::uint32_t* pairLink = &m_pairLink[slot];
-            std::uint32_t* tripleLink = &m_tripleLink[slot];
+            std::uint64_t* links = &m_links[slot];
 #pragma GCC unroll 4
             for (std::size_t i = 0; i < part; ++i) {
                 const std::uint32_t bytes = Load32(at + i);
                 std::uint32_t& pair = m_pairHead[bytes & 0xFFFF];
                 std::uint32_t& triple = m_tripleHead[Bucket(bytes & 0xFFFFFF)];
-                pairLink[i] = pair;
-                tripleLink[i] = triple;
+                links[i] = pair | std::uint64_t{triple} << 32;
                 pair = tag + static_cast<std::uint32_t>(i);
                 triple = tag + static_cast<std::uint32_t>(i);
             }
@@ -67,20 +65,21 @@ public:
     // Inserts one position by its first two and three bytes (the latter
     // made up where the input ends: no search takes three bytes there).
     void Insert(std::uint32_t pair, std::uint32_t triple, std::uint32_t tag) {
-        m_pairLink[tag & kRingMask] = std::exchange(m_pairHead[pair], tag);
-        m_tripleLink[tag & kRingMask] = std::exchange(m_tripleHead[Bucket(triple)], tag);
+        m_links[tag & kRingMask] = std::exchange(m_pairHead[pair], tag) |
+                                   std::uint64_t{std::exchange(m_tripleHead[Bucket(triple)], tag)}
+                                       << 32;
     }
 
     // The newest tag before tag that shares its first two bytes (of nothing
     // when out of the window).
     std::uint32_t PairBefore(std::uint32_t tag) const {
-        return m_pairLink[tag & kRingMask];
+        return static_cast<std::uint32_t>(m_links[tag & kRingMask]);
     }
 
     // The same for three bytes, except that a bucket of the hashed table may
     // also hold tags of positions that share fewer.
     std::uint32_t TripleBefore(std::uint32_t tag) const {
-        return m_tripleLink[tag & kRingMask];
+        return static_cast<std::uint32_t>(m_links[tag & kRingMask] >> 32);
     }
 
 private:
@@ -94,8 +93,8 @@ private:
     // 0 is below every window: a key without positions.
     std::array<std::uint32_t, std::size_t{1} << 16> m_pairHead{};
     std::array<std::uint32_t, std::size_t{1} << kTripleBits> m_tripleHead{};
-    std::array<std::uint32_t, kRingSize> m_pairLink{};
-    std::array<std::uint32_t, kRingSize> m_tripleLink{};
+    // Per position its two links: by two bytes below, by three above.
+    std::array<std::uint64_t, kRingSize> m_links{};
     std::uint32_t m_next = 0;
 };
 
