@@ -200,28 +200,31 @@ void Skin::beginDraw(CNUVWinGPage& page) {
     m_drawnGeneration = page.GetGeneration();
 }
 
-void Skin::paintLayers(CNUVWinGPage& page, const PageRect* area) {
-    auto reaches = [area](Element& element, bool wallpaper) {
-        return !area || (wallpaper ? element.rect() : element.treeBounds()).intersects(*area);
+void Skin::paintLayers(CNUVWinGPage& page, const PageRect* area,
+                       std::span<const PageRect> treeBounds) {
+    auto reaches = [&](std::size_t i, bool wallpaper) {
+        return !area || (wallpaper ? m_elements[i]->rect() : treeBounds[i]).intersects(*area);
     };
-    for (const auto& element : m_elements)
-        if (element->type() != ElementType::LobbyChat && element->type() != ElementType::GameChat &&
-            element->wallpaper() && reaches(*element, true))
-            element->paintWallpaper(page);
-    for (const auto& element : m_elements)
-        if (element->type() == ElementType::InfoPanel && !element->hidden() &&
-            reaches(*element, false))
-            element->paint(page);
-    for (const auto& element : m_elements)
-        if (element->type() != ElementType::InfoPanel && !element->hidden() &&
-            reaches(*element, false))
-            element->paint(page);
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        Element& element = *m_elements[i];
+        if (element.type() != ElementType::LobbyChat && element.type() != ElementType::GameChat &&
+            element.wallpaper() && reaches(i, true))
+            element.paintWallpaper(page);
+    }
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i]->type() == ElementType::InfoPanel && !m_elements[i]->hidden() &&
+            reaches(i, false))
+            m_elements[i]->paint(page);
+    for (std::size_t i = 0; i < m_elements.size(); ++i)
+        if (m_elements[i]->type() != ElementType::InfoPanel && !m_elements[i]->hidden() &&
+            reaches(i, false))
+            m_elements[i]->paint(page);
 }
 
 void Skin::drawAll(CNUVWinGPage& page) {
     beginDraw(page);
     m_context.dirty().take({});
-    paintLayers(page, nullptr);
+    paintLayers(page, nullptr, {});
 }
 
 std::vector<PageRect> Skin::drawChanged(CNUVWinGPage& page) {
@@ -229,14 +232,22 @@ std::vector<PageRect> Skin::drawChanged(CNUVWinGPage& page) {
     const PageRect whole{0, 0, page.GetWidth() - 1, page.GetHeight() - 1};
     if (m_context.dirty().all()) {
         m_context.dirty().take({});
-        paintLayers(page, nullptr);
+        paintLayers(page, nullptr, {});
         return {whole};
     }
     std::vector<PageRect> changed = m_context.dirty().take(whole);
+    if (changed.empty())
+        return changed;
+    // Each element's bounds once per draw, not once per rectangle and layer:
+    // a button's bounds measure its caption.
+    std::vector<PageRect> bounds;
+    bounds.reserve(m_elements.size());
+    for (const auto& element : m_elements)
+        bounds.push_back(element->hidden() ? PageRect{} : element->treeBounds());
     for (const PageRect& rect : changed) {
         PageClip clip(page, rect.left, rect.top, rect.right, rect.bottom);
         if (!clip.empty())
-            paintLayers(page, &rect);
+            paintLayers(page, &rect, bounds);
     }
     return changed;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,10 @@ private:
 
     void discard();
     void beginDraw(CNUVWinGPage& page);
-    // The drawing order; with an area, only what reaches into it.
-    void paintLayers(CNUVWinGPage& page, const PageRect* area);
+    // The drawing order; with an area, only what reaches into it, as
+    // `treeBounds` (each element's, in order) tells.
+    void paintLayers(CNUVWinGPage& page, const PageRect* area,
+                     std::span<const PageRect> treeBounds);
     void updateTooltip(int x, int y);
 
     SkinHost& m_host;
