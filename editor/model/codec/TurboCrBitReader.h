@@ -44,10 +44,10 @@ public:
         m_buf >>= k;
         m_count -= k;
     }
-    // Skip(fixed + k) as two shifts, so that the fixed one need not wait for k.
-    void SkipSplit(unsigned fixed, unsigned k) {
-        m_buf = (m_buf >> fixed) >> k;
-        m_count -= fixed + k;
+    // Skip(k) for a caller that has shifted the buffer by k itself.
+    void Drop(std::uint64_t rest, unsigned k) {
+        m_buf = rest;
+        m_count -= k;
     }
 
 private:

@@ -67,14 +67,6 @@ constexpr std::array<Period, 8> kPeriods = {{
     {0xFFFFFFFFFFFFFF, 0x0100000000000001, 7},
 }};
 
-// The fast loop decodes a token only with this many bits held (three
-// literals; a 12-bit match head and the first three length groups take 21)
-// and this much output room (the words of a match of up to kShortMatch
-// bytes reach 24 bytes).
-constexpr unsigned kFastTokenBits = 27;
-constexpr std::ptrdiff_t kTokenRoom = 24;
-constexpr std::size_t kShortMatch = 16;
-
 // Copies a match of any length, word by word where the output has room for
 // the overshoot, byte by byte near its end.
 [[gnu::noinline]] void CopyMatch(std::uint8_t* out, std::size_t distance, std::size_t length,
@@ -94,22 +86,6 @@ constexpr std::size_t kShortMatch = 16;
         for (std::size_t i = 0; i < length; ++i)
             out[i] = from[i];
     }
-}
-
-// Stores a match of at most kShortMatch bytes as whole words; the bytes
-// past its end are overwritten by the tokens that follow.
-[[gnu::always_inline]] inline void ShortMatch(std::uint8_t* out, std::size_t distance) {
-    if (distance >= 8) [[likely]] {
-        // The second word reads only bytes the first has written.
-        std::memcpy(out, out - distance, 8);
-        std::memcpy(out + 8, out + 8 - distance, 8);
-        return;
-    }
-    const Period& period = kPeriods[distance];
-    const std::uint64_t word = (Load64(out - distance) & period.mask) * period.spread;
-    Store64(out, word);
-    Store64(out + period.step, word);
-    Store64(out + 2 * period.step, word);
 }
 
 // The groups after the first three, from 5 bits wide on, each read with a
@@ -161,58 +137,6 @@ void MatchHead(std::uint32_t head, unsigned& headBits, std::size_t& distance) {
     distance = (std::size_t{2} << cls) - 1 + ((head >> 4) & ((2u << cls) - 1));
 }
 
-// Up to three literals of a run, stored with one branch for the run
-// instead of one per literal: a literal is its 0 flag and 8 bits, so the
-// next flags are 9 and 18 bits on.
-[[gnu::always_inline]] inline void Literals(BitReader& bits, Output& o, std::uint64_t head) {
-    constexpr std::uint64_t kSecond = 1u << 9, kThird = 1u << 18;
-    o.out[0] = static_cast<std::uint8_t>(head >> 1);
-    if ((head & (kSecond | kThird)) == 0) {
-        o.out[1] = static_cast<std::uint8_t>(head >> 10);
-        o.out[2] = static_cast<std::uint8_t>(head >> 19);
-        o.out += 3;
-        bits.Skip(27);
-    } else if ((head & kSecond) == 0) {
-        o.out[1] = static_cast<std::uint8_t>(head >> 10);
-        o.out += 2;
-        bits.Skip(18);
-    } else {
-        o.out += 1;
-        bits.Skip(9);
-    }
-}
-
-// One token of the fast loop, which holds at least kFastTokenBits bits.
-// The head's bits are dropped in two shifts, a fixed one that does not wait
-// for the distance class and one by the class.
-[[gnu::always_inline]] inline bool FastToken(BitReader& bits, Output& o) {
-    const std::uint64_t head = bits.Peek64();
-    if ((head & 1) == 0) {
-        Literals(bits, o, head);
-        return true;
-    }
-    unsigned headBits = 0;
-    std::size_t distance = 0;
-    MatchHead(static_cast<std::uint32_t>(head), headBits, distance);
-    bits.SkipSplit(5, headBits - 5);
-    const std::uint16_t code = kShortLengths[bits.Peek() & 511];
-    bits.Skip(code & kUsedBits);
-    if (distance > static_cast<std::size_t>(o.out - o.begin))
-        return false;
-    std::size_t length = code >> 8;
-    if (length <= kShortMatch) [[likely]] {
-        ShortMatch(o.out, distance);
-        o.out += length;
-        return true;
-    }
-    if ((code & kMoreGroups) != 0 && !LongLength(bits, length))
-        return false;
-    length = std::min(length, static_cast<std::size_t>(o.end - o.out));
-    CopyMatch(o.out, distance, length, o.end);
-    o.out += length;
-    return true;
-}
-
 // One token near the ends of the stream or the output, every read checked.
 bool CheckedToken(BitReader& bits, Output& o) {
     if (!bits.Has(1))
@@ -244,29 +168,200 @@ bool CheckedToken(BitReader& bits, Output& o) {
     return true;
 }
 
-bool Decode(BitReader bits, Output o) {
-    // A fast refill leaves at least 56 bits: enough for two tokens and
-    // mostly a third. The tokens after the first check, as a long length
-    // code refills with checks and may leave fewer.
-    while (bits.CanRefillFast() && o.end - o.out >= kTokenRoom) {
-        bits.RefillFast();
-        if (!FastToken(bits, o))
-            return false;
-        for (int i = 0; i < 2; ++i) {
-            if (o.end - o.out < kTokenRoom || !bits.Has(kFastTokenBits))
-                break;
-            if (!FastToken(bits, o))
-                return false;
-        }
+// The fast loop: while the body has eight more bytes and the output has
+// room for three tokens' stores, three tokens follow each refill without a
+// check of bits or room. A refill leaves at least 56 bits, and a token takes
+// at most 18: a literal, two literals, or a match whose length code has one
+// or two groups (lengths 2 to 11, up to 17 bits). A match with three groups
+// is taken too, with checks, and ends the round; longer codes and the last
+// bytes of the body and the output are left to CheckedToken.
+//
+// Decoding is one long chain from each token's bits to the next token's
+// position, so the fast token keeps that chain short and free of branches:
+// no table look-up decides where the next token starts, literals and matches
+// take the same path and meet in conditional moves, and the only branches
+// are those that are seldom taken or follow a regular pattern.
+constexpr unsigned kFastTokens = 3;
+constexpr std::size_t kFastLength = 11;
+// Each token stores two words from its output position on, the second at
+// most eight bytes on.
+constexpr std::ptrdiff_t kFastRoom = (kFastTokens - 1) * kFastLength + 16;
+
+// A match's distance from its first twelve bits (flag, class and up to
+// eight extra bits); 0 for a literal.
+constexpr std::array<std::uint16_t, 4096> MakeDistances() {
+    std::array<std::uint16_t, 4096> table{};
+    for (unsigned i = 1; i < table.size(); i += 2) {
+        const unsigned cls = (i >> 1) & 7;
+        table[i] = static_cast<std::uint16_t>((2u << cls) - 1 + ((i >> 4) & ((2u << cls) - 1)));
     }
+    return table;
+}
+
+constexpr std::array<std::uint16_t, 4096> kDistances = MakeDistances();
+
+// What a fast token leaves the loop to do: go on, refill before the next
+// token (a long token used more than its share of the bits or the room),
+// hand the token to CheckedToken, or give up on a damaged body.
+enum class Step { Done, Refill, Checked, Damaged };
+
+// v = literal ? forLiteral : forMatch, for a token whose first bits are b,
+// as a conditional move: the compiler would branch on the flag once and
+// duplicate the token for either kind, and literals come too irregularly
+// for a branch to be predicted.
+template <class T> [[gnu::always_inline]] inline T Pick(std::uint64_t b, T forLiteral, T forMatch) {
+#if defined(__x86_64__)
+    asm("test $1, %b[b]\n\tcmovz %[lit], %[v]"
+        : [v] "+r"(forMatch)
+        : [lit] "r"(forLiteral), [b] "q"(b)
+        : "cc");
+    return forMatch;
+#else
+    return (b & 1) == 0 ? forLiteral : forMatch;
+#endif
+}
+
+// v = bit n of word ? yes : no, as a conditional move, for the same reason:
+// whether a length code has a second group is as irregular.
+[[gnu::always_inline]] inline std::uint64_t PickBit(std::uint64_t word, unsigned n,
+                                                    std::uint64_t yes, std::uint64_t no) {
+#if defined(__x86_64__)
+    asm("bt %[n], %[word]\n\tcmovc %[yes], %[v]"
+        : [v] "+r"(no)
+        : [yes] "r"(yes), [word] "r"(word), [n] "r"(std::uint64_t{n})
+        : "cc");
+    return no;
+#else
+    return ((word >> n) & 1) != 0 ? yes : no;
+#endif
+}
+
+// Copies a match of at most kFastLength bytes, or stores a literal, as two
+// words. Bytes past the token's end are overwritten by the tokens after it.
+[[gnu::always_inline]] inline void FastCopy(std::uint8_t* out, unsigned distance, std::uint64_t b) {
+    if (distance - 1 < 7) [[unlikely]] {
+        const Period& period = kPeriods[distance];
+        const std::uint64_t word = (Load64(out - distance) & period.mask) * period.spread;
+        Store64(out, word);
+        Store64(out + period.step, word);
+        return;
+    }
+    // Distance 8 or more: the second word reads what the first has written.
+    // A literal (distance 0) is stored first and copied onto itself.
+    Store64(out, b >> 1);
+    const std::uint8_t* from = out - distance;
+    Store64(out, Load64(from));
+    Store64(out + 8, Load64(from + 8));
+}
+
+// A match whose length code has three groups (lengths 12 to 26, up to 21
+// bits): copied with room checks, and the round ends after it, as it may
+// have used more than its share of the bits. Without 21 bits left in the
+// round, it waits for the next one.
+[[gnu::always_inline]] inline Step LongMatch(BitReader& bits, Output& o, std::uint64_t b,
+                                             std::uint64_t code, std::size_t distance) {
+    const unsigned cls = (b >> 1) & 7;
+    if (!bits.Has(5 + cls + (code & kUsedBits)))
+        return Step::Refill;
+    const std::size_t length =
+        std::min(static_cast<std::size_t>(code >> 8), static_cast<std::size_t>(o.end - o.out));
+    CopyMatch(o.out, distance, length, o.end);
+    o.out += length;
+    bits.Skip(5 + cls + (code & kUsedBits));
+    return Step::Refill;
+}
+
+[[gnu::always_inline]] inline Step FastToken(BitReader& bits, Output& o) {
+    const std::uint64_t b = bits.Peek64();
+    if ((b & 0x201) == 0) [[unlikely]] {
+        // Two literals, 18 bits: in runs of literals, half the tokens.
+        Store64(o.out, ((b >> 1) & 0xFF) | ((b >> 2) & 0xFF00));
+        bits.Skip(18);
+        o.out += 2;
+        return Step::Done;
+    }
+    const unsigned cls = (b >> 1) & 7;
+    // A match's length code starts 5 + cls bits on. Its first group is all
+    // ones when both its bits are: a bit of b & b >> 1, found without
+    // waiting for the shift by the class.
+    const std::uint64_t pairs = (b & (b >> 1)) >> 5;
+    const std::uint64_t afterOne = (b >> 7) >> cls;
+    const std::uint64_t match = PickBit(pairs, cls, afterOne >> 3, afterOne);
+    const unsigned used = static_cast<unsigned>(PickBit(pairs, cls, 10 + cls, 7 + cls));
+    const unsigned code = Pick<unsigned>(b, 1 << 8, kShortLengths[((b >> 5) >> cls) & 511]);
+    const unsigned distance = kDistances[b & 0xFFF];
+    if (distance > static_cast<std::size_t>(o.out - o.begin)) [[unlikely]]
+        return Step::Damaged;
+    const unsigned length = code >> 8;
+    if (length > kFastLength) [[unlikely]] {
+        if ((code & kMoreGroups) != 0)
+            return Step::Checked;
+        return LongMatch(bits, o, b, code, distance);
+    }
+    FastCopy(o.out, distance, b);
+    bits.Drop(Pick(b, b >> 9, match), Pick(b, 9u, used));
+    o.out += length;
+    return Step::Done;
+}
+
+// Runs the fast loop from the state given and leaves the state where it
+// stopped: near an end, before a token for CheckedToken, or at a damaged one.
+[[gnu::always_inline]] inline Step FastTokens(BitReader& reader, Output& output) {
+    // Local copies, so the byte stores cannot make the compiler reload them.
+    BitReader bits = reader;
+    Output o = output;
+    Step step = Step::Done;
+    while (bits.CanRefillFast() && o.end - o.out >= kFastRoom) {
+        bits.RefillFast();
+        step = FastToken(bits, o);
+        for (unsigned i = 1; i < kFastTokens && step == Step::Done; ++i)
+            step = FastToken(bits, o);
+        if (step == Step::Checked || step == Step::Damaged)
+            break;
+        step = Step::Done;
+    }
+    reader = bits;
+    output = o;
+    return step;
+}
+
+[[gnu::noinline]] Step FastTokensPlain(BitReader& bits, Output& o) {
+    return FastTokens(bits, o);
+}
+
+#if defined(__x86_64__)
+// The same loop with the shifts by a register that do not need the count in
+// CL or change the flags (every x86-64 processor since 2013 has them), which
+// leaves out a move on the chain from one token to the next.
+[[gnu::noinline, gnu::target("bmi2")]] Step FastTokensBmi2(BitReader& bits, Output& o) {
+    return FastTokens(bits, o);
+}
+#endif
+
+using FastLoop = Step (*)(BitReader&, Output&);
+
+FastLoop ChooseFastLoop() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("bmi2"))
+        return FastTokensBmi2;
+#endif
+    return FastTokensPlain;
+}
+
+bool Decode(BitReader bits, Output o) {
+    static const FastLoop fastTokens = ChooseFastLoop();
     while (o.out < o.end) {
+        if (fastTokens(bits, o) == Step::Damaged)
+            return false;
+        // Only a long match, cut at H, makes the fast loop fill the output.
+        if (o.out == o.end)
+            break;
         bits.Refill();
         if (!CheckedToken(bits, o))
             return false;
     }
     return true;
 }
-
 } // namespace
 
 bool DecodeBody(std::span<const std::uint8_t> body, std::span<std::uint8_t> out) {

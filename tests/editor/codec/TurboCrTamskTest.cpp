@@ -561,4 +561,26 @@ TEST(TurboCrDecompress, WritesNothingPastH) {
     }
 }
 
+TEST(TurboCrDecompress, StopsAtHInsideALongMatch) {
+    // Two matches of 11 bytes, then one of three length groups (26 bytes)
+    // that H cuts anywhere, after any number of literals and with more
+    // tokens behind it: where the fast loop takes all three in one round,
+    // the third one must end the output too.
+    for (std::size_t literals = 8; literals <= 40; ++literals) {
+        const Bytes head = NoRepeatedPairs(static_cast<int>(literals));
+        Bytes whole = head;
+        for (std::size_t i = 0; i < 11 + 11 + 26; ++i)
+            whole.push_back(whole[whole.size() - 8]);
+        Fields fields;
+        fields.Literals(head).Match(8, 11).Match(8, 11).Match(8, 26).Literals(NoRepeatedPairs(48));
+        for (std::size_t h = literals + 23; h <= literals + 48; ++h) {
+            SCOPED_TRACE(testing::Message() << literals << " literals, H " << h);
+            const Bytes block = Cat({std::uint8_t(h), std::uint8_t(h >> 8), 0, 0}, fields.Finish());
+            Bytes out(h + 32, 0xEE);
+            ASSERT_EQ(CTurboCr::Decompress(block, out), h);
+            EXPECT_EQ(out, Cat(Bytes(whole.begin(), whole.begin() + h), Bytes(32, 0xEE)));
+        }
+    }
+}
+
 } // namespace
