@@ -200,39 +200,72 @@ constexpr std::array<std::uint16_t, 4096> MakeDistances() {
 
 constexpr std::array<std::uint16_t, 4096> kDistances = MakeDistances();
 
+// The length from the first five bits of a length code of one or two
+// groups; more than kFastLength when both are all ones and a third follows.
+constexpr std::array<std::uint8_t, 32> MakeFastLengths() {
+    std::array<std::uint8_t, 32> table{};
+    for (unsigned i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::uint8_t>((i & 3) != 3 ? 2 + (i & 3) : 5 + (i >> 2));
+    return table;
+}
+
+constexpr std::array<std::uint8_t, 32> kFastLengths = MakeFastLengths();
+
 // What a fast token leaves the loop to do: go on, refill before the next
 // token (a long token used more than its share of the bits or the room),
 // hand the token to CheckedToken, or give up on a damaged body.
 enum class Step { Done, Refill, Checked, Damaged };
 
-// v = literal ? forLiteral : forMatch, for a token whose first bits are b,
-// as a conditional move: the compiler would branch on the flag once and
-// duplicate the token for either kind, and literals come too irregularly
-// for a branch to be predicted.
-template <class T> [[gnu::always_inline]] inline T Pick(std::uint64_t b, T forLiteral, T forMatch) {
+// What a token leaves behind: the bits after it, their number, and the
+// output's length.
+struct Next {
+    std::uint64_t rest;
+    std::uint64_t used;
+    std::uint64_t length;
+};
+
+// A literal's bit count and length, read by the conditional moves below
+// from memory: the loop has no registers to spare for them.
+constexpr std::uint64_t kLiteralUsed = 9;
+constexpr std::uint64_t kLiteralLength = 1;
+
+// Turns the match fields into a literal's when bit 0 of b is clear. The
+// selections are conditional moves after one test: the compiler would branch
+// on the flag and duplicate the token for either kind, and literals come too
+// irregularly for a branch to be predicted.
+[[gnu::always_inline]] inline void ForLiteral(std::uint64_t b, Next& next) {
+    const std::uint64_t rest = b >> 9;
 #if defined(__x86_64__)
-    asm("test $1, %b[b]\n\tcmovz %[lit], %[v]"
-        : [v] "+r"(forMatch)
-        : [lit] "r"(forLiteral), [b] "q"(b)
+    asm("test $1, %b[b]\n\t"
+        "cmovz %[rest], %[nextRest]\n\t"
+        "cmovz %[used], %[nextUsed]\n\t"
+        "cmovz %[length], %[nextLength]"
+        : [nextRest] "+r"(next.rest), [nextUsed] "+r"(next.used), [nextLength] "+r"(next.length)
+        : [rest] "r"(rest), [used] "m"(kLiteralUsed), [length] "m"(kLiteralLength), [b] "q"(b)
         : "cc");
-    return forMatch;
 #else
-    return (b & 1) == 0 ? forLiteral : forMatch;
+    if ((b & 1) == 0)
+        next = {rest, kLiteralUsed, kLiteralLength};
 #endif
 }
 
-// v = bit n of word ? yes : no, as a conditional move, for the same reason:
-// whether a length code has a second group is as irregular.
-[[gnu::always_inline]] inline std::uint64_t PickBit(std::uint64_t word, unsigned n,
-                                                    std::uint64_t yes, std::uint64_t no) {
+// Moves rest and used on by a length code's second group when bit n of word
+// is set, as conditional moves after one bit test, for the same reason:
+// whether there is a second group is as irregular.
+[[gnu::always_inline]] inline void ForSecondGroup(std::uint64_t word, std::uint64_t n, Next& next) {
+    const std::uint64_t rest = next.rest >> 3, used = next.used + 3;
 #if defined(__x86_64__)
-    asm("bt %[n], %[word]\n\tcmovc %[yes], %[v]"
-        : [v] "+r"(no)
-        : [yes] "r"(yes), [word] "r"(word), [n] "r"(std::uint64_t{n})
+    asm("bt %[n], %[word]\n\t"
+        "cmovc %[rest], %[nextRest]\n\t"
+        "cmovc %[used], %[nextUsed]"
+        : [nextRest] "+r"(next.rest), [nextUsed] "+r"(next.used)
+        : [rest] "r"(rest), [used] "r"(used), [word] "r"(word), [n] "r"(n)
         : "cc");
-    return no;
 #else
-    return ((word >> n) & 1) != 0 ? yes : no;
+    if (((word >> n) & 1) != 0) {
+        next.rest = rest;
+        next.used = used;
+    }
 #endif
 }
 
@@ -254,13 +287,17 @@ template <class T> [[gnu::always_inline]] inline T Pick(std::uint64_t b, T forLi
     Store64(out + 8, Load64(from + 8));
 }
 
-// A match whose length code has three groups (lengths 12 to 26, up to 21
-// bits): copied with room checks, and the round ends after it, as it may
-// have used more than its share of the bits. Without 21 bits left in the
-// round, it waits for the next one.
+// A match whose length code has three groups or more (lengths from 12 on),
+// whose bits start with b. Three groups (up to 26 bytes and 21 bits) are
+// copied with room checks, and the round ends after them, as they may have
+// used more than their share of the bits; without 21 bits left in the
+// round, the match waits for the next one. Longer codes go to CheckedToken.
 [[gnu::always_inline]] inline Step LongMatch(BitReader& bits, Output& o, std::uint64_t b,
-                                             std::uint64_t code, std::size_t distance) {
+                                             std::size_t distance) {
     const unsigned cls = (b >> 1) & 7;
+    const std::uint16_t code = kShortLengths[((b >> 5) >> cls) & 511];
+    if ((code & kMoreGroups) != 0)
+        return Step::Checked;
     if (!bits.Has(5 + cls + (code & kUsedBits)))
         return Step::Refill;
     const std::size_t length =
@@ -280,27 +317,24 @@ template <class T> [[gnu::always_inline]] inline T Pick(std::uint64_t b, T forLi
         o.out += 2;
         return Step::Done;
     }
-    const unsigned cls = (b >> 1) & 7;
+    const std::uint64_t cls = (b >> 1) & 7;
     // A match's length code starts 5 + cls bits on. Its first group is all
     // ones when both its bits are: a bit of b & b >> 1, found without
     // waiting for the shift by the class.
-    const std::uint64_t pairs = (b & (b >> 1)) >> 5;
-    const std::uint64_t afterOne = (b >> 7) >> cls;
-    const std::uint64_t match = PickBit(pairs, cls, afterOne >> 3, afterOne);
-    const unsigned used = static_cast<unsigned>(PickBit(pairs, cls, 10 + cls, 7 + cls));
-    const unsigned code = Pick<unsigned>(b, 1 << 8, kShortLengths[((b >> 5) >> cls) & 511]);
+    const std::uint64_t code = (b >> 5) >> cls;
+    Next next{code >> 2, 7 + cls, kFastLengths[code & 31]};
+    ForSecondGroup((b & (b >> 1)) >> 5, cls, next);
+    ForLiteral(b, next);
     const unsigned distance = kDistances[b & 0xFFF];
-    if (distance > static_cast<std::size_t>(o.out - o.begin)) [[unlikely]]
+    // Compared as addresses: the copy computes the same one.
+    if (reinterpret_cast<std::uintptr_t>(o.out) - distance <
+        reinterpret_cast<std::uintptr_t>(o.begin)) [[unlikely]]
         return Step::Damaged;
-    const unsigned length = code >> 8;
-    if (length > kFastLength) [[unlikely]] {
-        if ((code & kMoreGroups) != 0)
-            return Step::Checked;
-        return LongMatch(bits, o, b, code, distance);
-    }
+    if (next.length > kFastLength) [[unlikely]]
+        return LongMatch(bits, o, b, distance);
     FastCopy(o.out, distance, b);
-    bits.Drop(Pick(b, b >> 9, match), Pick(b, 9u, used));
-    o.out += length;
+    bits.Drop(next.rest, static_cast<unsigned>(next.used));
+    o.out += next.length;
     return Step::Done;
 }
 
