@@ -3,6 +3,7 @@
 // the programs' test control. Each case starts from a fresh server and two
 // fresh programs, so one case's failure hides nothing of the others.
 #include "MorvexProgram.h"
+#include "ReservedPort.h"
 #include "ServerProcess.h"
 #include "TempDir.h"
 #include "TestData.h"
@@ -36,7 +37,9 @@ QString Q(const std::string& text) {
 class LobbyEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<ServerProcess>(dir.path());
+        ASSERT_NE(reserved.Port(), 0);
+        server = std::make_unique<ServerProcess>(
+            dir.path(), std::vector<std::string>{"--listen", reserved.Listen()});
         ASSERT_NE(server->Port(), 0);
         port = server->Port();
         const std::string quit = (dir / "quit").string(), end = (dir / "end").string();
@@ -166,6 +169,8 @@ protected:
     }
 
     testsupport::TempDir dir;
+    // The restart case starts a second server on the first one's port.
+    ReservedPort reserved;
     int annaNumber = 0, benNumber = 0;
     std::unique_ptr<ServerProcess> server;
     std::unique_ptr<ChildProcess> restarted;
@@ -294,7 +299,8 @@ TEST_F(LobbyEndToEnd, AProtectedChannelAndAGameBothPlayAndLeave) {
     const std::vector<std::string> gameEnvironment = ben->GameEnvironment();
     EXPECT_FALSE(gameEnvironment.empty());
     for (const std::string& entry : gameEnvironment)
-        EXPECT_NE(entry.rfind("MORVEX_TEST_CONTROL=", 0), 0u) << "the game inherits no test control";
+        EXPECT_NE(entry.rfind("MORVEX_TEST_CONTROL=", 0), 0u)
+            << "the game inherits no test control";
     ASSERT_TRUE(
         WaitUntil([&] { return testsupport::ReadText(record).find("cwd=") != std::string::npos; }));
     std::string expected;

@@ -1,4 +1,5 @@
 #include "RecordingLobbyWindow.h"
+#include "ReservedPort.h"
 #include "ShellFixture.h"
 #include "app/dispatch/Dispatcher.h"
 #include "app/launch/GameLauncher.h"
@@ -222,6 +223,10 @@ TEST_F(ShellTest, AServerThatTurnsThePlayerAwayIsAReasonNotALostConnection) {
 // After a lost connection the question stays; a reconnect the server then
 // refuses goes to the login dialog instead of asking again and again.
 TEST_F(ShellTest, ARefusedReconnectAsksForAnotherName) {
+    // The server comes back on the same port.
+    ReservedPort reserved;
+    ASSERT_NE(reserved.Port(), 0);
+    serverArgs = {"--listen", reserved.Listen()};
     auto shell = loggedIn("Anna");
     const std::uint16_t port = server->Port();
     server.reset();
@@ -237,7 +242,6 @@ TEST_F(ShellTest, ARefusedReconnectAsksForAnotherName) {
             poll->stop(); // the waits below run the events, this timer's too
             ++questions;
             // The same port, and somebody took the name meanwhile.
-            serverArgs = {"--listen", "127.0.0.1:" + std::to_string(port)};
             server = std::make_unique<ServerProcess>(dir.path(), serverArgs);
             first = std::make_unique<SecondPlayer>("Anna", port);
             EXPECT_TRUE(first->wait([&] { return first->session.OwnRecord() != nullptr; }));
