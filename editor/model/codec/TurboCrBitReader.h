@@ -10,7 +10,8 @@ namespace turbocr {
 // missing, not zero: a token that needs them makes the block damaged.
 class BitReader {
 public:
-    BitReader(const std::uint8_t* begin, const std::uint8_t* end) : m_in(begin), m_end(end) {}
+    BitReader(const std::uint8_t* begin, const std::uint8_t* end)
+        : m_in(begin), m_end(end), m_lastFast(reinterpret_cast<std::uintptr_t>(end) - 8) {}
 
     // Tops the buffer up to more than 32 bits while the body lasts.
     void Refill() {
@@ -37,22 +38,20 @@ public:
     }
 
     bool Has(unsigned k) const { return m_count >= k; }
-    bool CanRefillFast() const { return m_end - m_in >= 8; }
+    bool CanRefillFast() const { return reinterpret_cast<std::uintptr_t>(m_in) <= m_lastFast; }
     std::uint32_t Peek() const { return static_cast<std::uint32_t>(m_buf); }
     std::uint64_t Peek64() const { return m_buf; }
     void Skip(unsigned k) {
         m_buf >>= k;
         m_count -= k;
     }
-    // Skip(k) for a caller that has shifted the buffer by k itself.
-    void Drop(std::uint64_t rest, unsigned k) {
-        m_buf = rest;
-        m_count -= k;
-    }
 
 private:
     const std::uint8_t* m_in;
     const std::uint8_t* m_end;
+    // The last position RefillFast may read from, as an address: for a body
+    // of fewer than eight bytes it is before the body.
+    std::uintptr_t m_lastFast;
     std::uint64_t m_buf = 0;
     unsigned m_count = 0;
 };

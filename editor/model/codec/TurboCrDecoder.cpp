@@ -216,10 +216,8 @@ constexpr std::array<std::uint8_t, 32> kFastLengths = MakeFastLengths();
 // hand the token to CheckedToken, or give up on a damaged body.
 enum class Step { Done, Refill, Checked, Damaged };
 
-// What a token leaves behind: the bits after it, their number, and the
-// output's length.
+// What a token takes: its bits and the output's length.
 struct Next {
-    std::uint64_t rest;
     std::uint64_t used;
     std::uint64_t length;
 };
@@ -234,38 +232,32 @@ constexpr std::uint64_t kLiteralLength = 1;
 // on the flag and duplicate the token for either kind, and literals come too
 // irregularly for a branch to be predicted.
 [[gnu::always_inline]] inline void ForLiteral(std::uint64_t b, Next& next) {
-    const std::uint64_t rest = b >> 9;
 #if defined(__x86_64__)
     asm("test $1, %b[b]\n\t"
-        "cmovz %[rest], %[nextRest]\n\t"
         "cmovz %[used], %[nextUsed]\n\t"
         "cmovz %[length], %[nextLength]"
-        : [nextRest] "+r"(next.rest), [nextUsed] "+r"(next.used), [nextLength] "+r"(next.length)
-        : [rest] "r"(rest), [used] "m"(kLiteralUsed), [length] "m"(kLiteralLength), [b] "q"(b)
+        : [nextUsed] "+r"(next.used), [nextLength] "+r"(next.length)
+        : [used] "m"(kLiteralUsed), [length] "m"(kLiteralLength), [b] "q"(b)
         : "cc");
 #else
     if ((b & 1) == 0)
-        next = {rest, kLiteralUsed, kLiteralLength};
+        next = {kLiteralUsed, kLiteralLength};
 #endif
 }
 
-// Moves rest and used on by a length code's second group when bit n of word
-// is set, as conditional moves after one bit test, for the same reason:
-// whether there is a second group is as irregular.
+// Counts a length code's second group in when bit n of word is set, as a
+// conditional move after a bit test, for the same reason: whether there is
+// a second group is as irregular.
 [[gnu::always_inline]] inline void ForSecondGroup(std::uint64_t word, std::uint64_t n, Next& next) {
-    const std::uint64_t rest = next.rest >> 3, used = next.used + 3;
+    const std::uint64_t used = next.used + 3;
 #if defined(__x86_64__)
-    asm("bt %[n], %[word]\n\t"
-        "cmovc %[rest], %[nextRest]\n\t"
-        "cmovc %[used], %[nextUsed]"
-        : [nextRest] "+r"(next.rest), [nextUsed] "+r"(next.used)
-        : [rest] "r"(rest), [used] "r"(used), [word] "r"(word), [n] "r"(n)
+    asm("bt %[n], %[word]\n\tcmovc %[used], %[nextUsed]"
+        : [nextUsed] "+r"(next.used)
+        : [used] "r"(used), [word] "r"(word), [n] "r"(n)
         : "cc");
 #else
-    if (((word >> n) & 1) != 0) {
-        next.rest = rest;
+    if (((word >> n) & 1) != 0)
         next.used = used;
-    }
 #endif
 }
 
@@ -320,9 +312,9 @@ constexpr std::uint64_t kLiteralLength = 1;
     const std::uint64_t cls = (b >> 1) & 7;
     // A match's length code starts 5 + cls bits on. Its first group is all
     // ones when both its bits are: a bit of b & b >> 1, found without
-    // waiting for the shift by the class.
-    const std::uint64_t code = (b >> 5) >> cls;
-    Next next{code >> 2, 7 + cls, kFastLengths[code & 31]};
+    // waiting for the shift by the class. The next token starts after the
+    // bits used: one shift, after the choices.
+    Next next{7 + cls, kFastLengths[((b >> 5) >> cls) & 31]};
     ForSecondGroup((b & (b >> 1)) >> 5, cls, next);
     ForLiteral(b, next);
     const unsigned distance = kDistances[b & 0xFFF];
@@ -333,7 +325,7 @@ constexpr std::uint64_t kLiteralLength = 1;
     if (next.length > kFastLength) [[unlikely]]
         return LongMatch(bits, o, b, distance);
     FastCopy(o.out, distance, b);
-    bits.Drop(next.rest, static_cast<unsigned>(next.used));
+    bits.Skip(static_cast<unsigned>(next.used));
     o.out += next.length;
     return Step::Done;
 }
@@ -345,7 +337,10 @@ constexpr std::uint64_t kLiteralLength = 1;
     BitReader bits = reader;
     Output o = output;
     Step step = Step::Done;
-    while (bits.CanRefillFast() && o.end - o.out >= kFastRoom) {
+    // The last output position a round may start at, as an address: for an
+    // output smaller than kFastRoom it is before the output.
+    const std::uintptr_t lastOut = reinterpret_cast<std::uintptr_t>(o.end) - kFastRoom;
+    while (bits.CanRefillFast() && reinterpret_cast<std::uintptr_t>(o.out) <= lastOut) {
         bits.RefillFast();
         step = FastToken(bits, o);
         for (unsigned i = 1; i < kFastTokens && step == Step::Done; ++i)
