@@ -28,6 +28,7 @@
 #include "skin/SortedList.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -130,6 +131,9 @@ std::unique_ptr<LobbyShell> loggedIn(benchmark::State& state, int& serial) {
             }
     });
     poll.start(1);
+    // The mouse away from the window from the start, so the window gets no
+    // mouse event of its own (the pointer of a new X server is inside it).
+    QCursor::setPos(0, 0);
     if (shell->startUp() != LobbyShell::StartResult::LoggedIn) {
         state.SkipWithError("no login");
         return nullptr;

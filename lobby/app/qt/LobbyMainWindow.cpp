@@ -140,8 +140,13 @@ void LobbyMainWindow::paintEvent(QPaintEvent* event) {
         painter.drawImage(rect, m_shown, rect);
 }
 
-QPoint LobbyMainWindow::pointer() const {
-    return m_pointer ? *m_pointer : mapFromGlobal(QCursor::pos());
+QPoint LobbyMainWindow::pointer() {
+    // Asked once only: a pointer outside stays there until an enter event,
+    // and one inside (also where the window is yet to be mapped) moves only
+    // with events the window gets.
+    if (!m_pointer)
+        m_pointer = mapFromGlobal(QCursor::pos());
+    return *m_pointer;
 }
 
 void LobbyMainWindow::mouse(QMouseEvent* event) {

@@ -39,10 +39,11 @@ public:
     void paintPage(const CNUVWinGPage& page, std::span<const PageRect> changed) override;
     std::uint32_t buttons() const { return m_buttons; }
     // Where the mouse is, in client coordinates, as the window's own mouse
-    // events tell (outside once it left); asked of the window system only
+    // events tell (outside once it left); asked of the window system once,
     // before the first of them. The logic step polls it twenty times a
-    // second: a query each time would be a round trip to the X server.
-    QPoint pointer() const;
+    // second: a query each time would be a round trip to the X server, and
+    // a mouse that stays outside the window sends it no event.
+    QPoint pointer();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

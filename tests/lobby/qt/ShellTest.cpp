@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -585,6 +586,24 @@ TEST_F(ShellTest, TheLogicStepHoversWhereTheMouseLastWasAndNowhereOnceItLeft) {
     QApplication::sendEvent(&shell->window(), &leave);
     shell->loop().logicStep();
     EXPECT_FALSE(help->hasFlag(Element::MouseOver));
+}
+
+// Before any mouse event of its own the window asks the window system where
+// the mouse is, and only once: from then on its enter, leave and move events
+// keep it. The step polls twenty times a second, and on X each query is a
+// round trip to the server.
+TEST_F(ShellTest, TheLogicStepAsksWhereTheMouseIsOnlyOnce) {
+    auto shell = loggedIn("Anna");
+    shell->loop().setWindowActive(true);
+    Element* help = shell->skin().findElement("Main")->findChild("help");
+    QWidget& window = shell->window();
+    QCursor::setPos(window.mapToGlobal(QPoint(562, 8)));
+    shell->loop().logicStep();
+    EXPECT_TRUE(help->hasFlag(Element::MouseOver));
+    // Moved again before its events reached the window: not asked again.
+    QCursor::setPos(window.mapToGlobal(QPoint(100, 100)));
+    shell->loop().logicStep();
+    EXPECT_TRUE(help->hasFlag(Element::MouseOver));
 }
 
 // The window shows the page as drawn, though each step converts and paints
