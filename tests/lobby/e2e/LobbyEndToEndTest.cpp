@@ -296,8 +296,11 @@ TEST_F(LobbyEndToEnd, AProtectedChannelAndAGameBothPlayAndLeave) {
     ASSERT_TRUE(WaitUntil([&] { return ben->State()["gameRoom"].toInt() == game; }))
         << ben->Describe() << anna->Describe() << server->Log();
     EXPECT_TRUE(ben->State()["gameRunning"].toBool());
-    const std::vector<std::string> gameEnvironment = ben->GameEnvironment();
-    EXPECT_FALSE(gameEnvironment.empty());
+    // The game is running, but its start may not have finished: until the
+    // system has set up the new program's stack, its environment reads
+    // empty, so it is waited for.
+    std::vector<std::string> gameEnvironment;
+    EXPECT_TRUE(WaitUntil([&] { return !(gameEnvironment = ben->GameEnvironment()).empty(); }));
     for (const std::string& entry : gameEnvironment)
         EXPECT_NE(entry.rfind("MORVEX_TEST_CONTROL=", 0), 0u)
             << "the game inherits no test control";
