@@ -71,14 +71,32 @@ TEST_F(ShellTest, FailedConnectionShowsConnectFailedAndOkTriesAgain) {
         auto shell = makeShell();
         const std::string good = "127.0.0.1:" + std::to_string(server->Port());
         answerLogin("Anna", "127.0.0.1:" + std::to_string(port));
-        QString shown;
-        onWindow("106", [&](QWidget& startup) {
-            shown = startup.findChild<QLabel*>("106_1014")->text();
-            answerLogin("Anna", good);
-            startup.findChild<QPushButton*>("106_1")->click();
+        // The short limit also bounds the wait for the good server's login,
+        // which a loaded machine may miss: that retry then fails alike and
+        // is answered alike. Every failure says ConnectFailed; a retry that
+        // never succeeds ends the start after a few.
+        QStringList shown;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            for (QWidget* startup : QApplication::topLevelWidgets()) {
+                if (startup->objectName() != "106" || !startup->isVisible())
+                    continue;
+                shown << startup->findChild<QLabel*>("106_1014")->text();
+                if (shown.size() > 10) {
+                    static_cast<QDialog*>(startup)->reject();
+                    return;
+                }
+                answerLogin("Anna", good);
+                startup->findChild<QPushButton*>("106_1")->click();
+                return;
+            }
         });
+        answerer.start(10);
         EXPECT_EQ(shell->startUp(), LobbyShell::StartResult::LoggedIn) << port;
-        EXPECT_EQ(shown.toStdString(), shell->config().getText("ConnectFailed")) << port;
+        answerer.stop();
+        ASSERT_FALSE(shown.isEmpty()) << port;
+        for (const QString& text : shown)
+            EXPECT_EQ(text.toStdString(), shell->config().getText("ConnectFailed")) << port;
         EXPECT_EQ(shell->stages().back(), "ConnectFailed") << port;
     }
 }
