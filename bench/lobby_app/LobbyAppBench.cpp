@@ -218,6 +218,34 @@ private:
     const CNUVWinGPage& m_page;
 };
 
+// The peer of before, opened for a benchmark: a logged-in shell with its
+// lists filled, its own window hidden and its steps no longer drawing, and
+// the full-page window shown and exposed, its paints counted from then.
+struct FullPagePeer {
+    std::unique_ptr<LobbyShell> shell;
+    std::unique_ptr<FullPageWindow> window; // after the shell: goes first
+    std::unique_ptr<PaintCounter> counter;  // after the window: goes first
+};
+
+// Empty after skipping the benchmark with the reason.
+FullPagePeer openFullPagePeer(benchmark::State& state, int& serial) {
+    FullPagePeer peer{loggedIn(state, serial), nullptr, nullptr};
+    if (!peer.shell)
+        return {};
+    fill(peer.shell->skin());
+    peer.shell->window().hide();
+    peer.shell->loop().setWindowActive(false);
+    peer.window = std::make_unique<FullPageWindow>(peer.shell->page());
+    peer.counter = std::make_unique<PaintCounter>(*peer.window);
+    peer.window->show();
+    if (!QTest::qWaitForWindowExposed(peer.window.get(), 5000)) {
+        state.SkipWithError("the window was never exposed");
+        return {};
+    }
+    peer.counter->paints = 0;
+    return peer;
+}
+
 enum class Change { Typing, Hover, AnimationFrame, Nothing };
 
 // One step as the timer runs it: the polled hit test, the draw of what
@@ -281,29 +309,19 @@ void BM_StepNothingChanged(benchmark::State& state) {
 // whole page by the paint engine, converting the 15-bit page each time.
 void BM_StepFullPageBefore(benchmark::State& state) {
     static int serial = 600;
-    auto shell = loggedIn(state, serial);
+    auto [shell, window, counter] = openFullPagePeer(state, serial);
     if (!shell)
         return;
-    fill(shell->skin());
-    shell->window().hide();
-    FullPageWindow window(shell->page());
-    PaintCounter counter(window);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window, 5000)) {
-        state.SkipWithError("the window was never exposed");
-        return;
-    }
-    counter.paints = 0;
     ServerCpu serverCpu;
     for (auto _ : state) {
         shell->skin().hitTest(320, 240, 0, 0);
         shell->skin().drawAll(shell->page());
-        window.repaint();
+        window->repaint();
         benchsupport::SyncWithServer();
     }
     serverCpu.report(state);
     state.counters["paints"] =
-        benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
+        benchmark::Counter(counter->paints, benchmark::Counter::kAvgIterations);
     state.SetLabel(benchsupport::PresentPath());
 }
 
@@ -391,28 +409,18 @@ void BM_IdleWithoutAnimation(benchmark::State& state) {
 // drawAll and a paint of the whole page by the paint engine.
 void BM_IdleFullPageBefore(benchmark::State& state) {
     static int serial = 700;
-    auto shell = loggedIn(state, serial);
+    auto [shell, window, counter] = openFullPagePeer(state, serial);
     if (!shell)
         return;
-    fill(shell->skin());
-    shell->window().hide();
-    shell->loop().setWindowActive(false); // the shell's own steps stop drawing
-    FullPageWindow window(shell->page());
-    PaintCounter counter(window);
-    window.show();
-    if (!QTest::qWaitForWindowExposed(&window, 5000)) {
-        state.SkipWithError("the window was never exposed");
-        return;
-    }
     QTimer step;
     step.setTimerType(Qt::PreciseTimer);
     QObject::connect(&step, &QTimer::timeout, [&] {
         shell->skin().hitTest(5, 470, 0, 0);
         shell->skin().drawAll(shell->page());
-        window.update();
+        window->update();
     });
     step.start(50);
-    measureIdle(state, &counter);
+    measureIdle(state, counter.get());
 }
 
 // The floor under both: the same event loop with a 50 ms timer that does
